@@ -1,0 +1,144 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/LevelData.h"
+#include "engine/core/LevelDataError.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(std::filesystem::path assetsRoot) : resources_(std::move(assetsRoot)) {
+  current = this;
+  Resources::SetCurrent(&resources_);
+  Time::Reset();
+  resources_.LoadProjectFile();
+  scene_ = MakeScene("Untitled", -1);
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  if (current == this) current = nullptr;
+  if (Resources::HasCurrent() && &Resources::Current() == &resources_) Resources::SetCurrent(nullptr);
+}
+
+Engine& Engine::Current() { return *current; }
+bool Engine::Exists() { return current != nullptr; }
+
+std::unique_ptr<Scene> Engine::MakeScene(std::string name, int buildIndex) {
+  auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
+  for (auto& factory : systemFactories_) scene->AddSystem(factory(*scene));
+  return scene;
+}
+
+Scene& Engine::NewScene(std::string name) {
+  Replace(MakeScene(std::move(name), -1), {});
+  return *scene_;
+}
+
+void Engine::LoadScene(std::string_view name) {
+  const auto& build = resources_.buildScenes();
+  int index = -1;
+  for (size_t k = 0; k < build.size(); ++k) {
+    if (build[k] == name) index = static_cast<int>(k);
+  }
+  const auto file = resources_.ScenePath(name);
+  std::error_code ignored;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ignored)) {
+    throw LevelDataError(std::string(name) + ".json", "", "", "no scene named '" + std::string(name) + "'");
+  }
+  Replace(MakeScene(std::string(name), index), file);
+}
+
+void Engine::LoadScene(int buildIndex) {
+  const auto& build = resources_.buildScenes();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size())) {
+    throw LevelDataError("project.json", "", "buildScenes", "no scene at build index " + std::to_string(buildIndex));
+  }
+  LoadScene(build[buildIndex]);
+}
+
+void Engine::Replace(std::unique_ptr<Scene> next, const std::filesystem::path& file) {
+  // The old scene's objects end (their destroy hooks run) before the new ones are created,
+  // except the ones kept on load, which move over.
+  std::vector<std::pair<std::unique_ptr<SceneObject>, std::vector<std::unique_ptr<SceneObject>>>> moving;
+  if (scene_) {
+    for (Ref<SceneObject>& ref : survivors_) {
+      SceneObject* root = ref.get();
+      if (!root || root->parent() || &root->scene() != scene_.get()) continue;
+      std::vector<std::unique_ptr<SceneObject>> descendants;
+      auto owned = scene_->Release(root, descendants);
+      if (owned) moving.emplace_back(std::move(owned), std::move(descendants));
+    }
+  }
+  if (!file.empty()) {
+    // Build first: a broken file leaves the active scene as it was.
+    try {
+      LevelData::LoadScene(*next, file);
+    } catch (...) {
+      for (auto& [root, descendants] : moving) scene_->Adopt(std::move(root), std::move(descendants));
+      throw;
+    }
+  }
+  if (scene_) {
+    for (SceneObject* root : std::vector<SceneObject*>(scene_->roots())) scene_->Destroy(root);
+    scene_->FlushDestroyed();
+  }
+  scene_ = std::move(next);
+  for (auto& [root, descendants] : moving) scene_->Adopt(std::move(root), std::move(descendants));
+}
+
+void Engine::RequestLoad(std::string name) {
+  pendingName_ = std::move(name);
+  pendingIndex_.reset();
+}
+
+void Engine::RequestLoad(int buildIndex) {
+  pendingIndex_ = buildIndex;
+  pendingName_.reset();
+}
+
+void Engine::KeepOnLoad(SceneObject* root) {
+  if (!root) return;
+  while (root->parent()) root = root->parent();
+  survivors_.emplace_back(root);
+}
+
+void Engine::AddSystemFactory(std::function<std::unique_ptr<SceneSystem>(Scene&)> factory) {
+  systemFactories_.push_back(factory);
+  if (scene_) scene_->AddSystem(factory(*scene_));
+}
+
+void Engine::LoadPending() {
+  if (!pendingName_ && !pendingIndex_) return;
+  auto name = std::exchange(pendingName_, std::nullopt);
+  auto index = std::exchange(pendingIndex_, std::nullopt);
+  try {
+    if (name) LoadScene(*name);
+    else LoadScene(*index);
+  } catch (const LevelDataError& e) {
+    Log::Error(e.what());
+  }
+}
+
+void Engine::Frame(float unscaledDelta) {
+  Time::BeginFrame(unscaledDelta);
+  Scene& scene = *scene_;
+  scene.RunPendingStarts();
+  const int steps = Time::TakeDuePhysicsSteps();
+  for (int k = 0; k < steps; ++k) {
+    Time::BeginPhysicsStep();
+    scene.RunPhysicsStep();
+    Time::EndPhysicsStep();
+  }
+  scene.RunPendingStarts();
+  scene.RunUpdate();
+  scene.RunSequencesAndInvokes();
+  scene.RunLateUpdate();
+  scene.EndFrame();
+  LoadPending();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+class Template;
+
+// Reads scenes and templates from their JSON level data into scene objects. Every error is
+// a LevelDataError naming the file, the object path and the field; loading stops there.
+class LevelData {
+ public:
+  // Parses a file as JSON, reporting a syntax error with its line and column.
+  static nlohmann::json ParseFile(const std::filesystem::path& file, const std::string& displayName);
+
+  // Builds every object of a scene file into `scene` and runs their creation hooks.
+  static void LoadScene(Scene& scene, const std::filesystem::path& file);
+
+  // Checks a template's structure (keys, component types, field names) without building it.
+  static void ValidateTemplate(const nlohmann::json& root, const std::string& file);
+
+  // Builds a copy of a template under `parent` at a world pose and runs its creation hooks.
+  // The copy is named after the template's object with "(Clone)" appended.
+  static SceneObject* Instantiate(Scene& scene, const Template& original, const Vec3* position,
+                                  const Quat* rotation, SceneObject* parent);
+};
+
+}  // namespace engine

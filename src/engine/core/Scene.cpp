@@ -1,0 +1,440 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+unsigned long long nextComponentSequence = 0;
+SequenceId nextSequenceId = 0;
+
+int OrderOf(const Component* c) { return c->type() ? c->type()->order : 0; }
+
+}  // namespace
+
+// Update order is part of determinism: type order first, then the order of registration.
+static bool RunsBefore(const Component* a, const Component* b, unsigned long long sa, unsigned long long sb) {
+  const int oa = OrderOf(a), ob = OrderOf(b);
+  return oa != ob ? oa < ob : sa < sb;
+}
+
+bool IsLiveOnActiveObject(const Component* component) {
+  return component && !component->destroyed() && !component->object().IsDestroyed() && component->object().activeInHierarchy();
+}
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+  // Sequences hold frames that point into components: end them first.
+  sequences_.clear();
+  invocations_.clear();
+  systems_.clear();
+  objects_.clear();
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject* raw = object.get();
+  objects_.push_back(std::move(object));
+  raw->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(raw);
+  return raw;
+}
+
+void Scene::Destroy(SceneObject* object) {
+  if (!object || object->destroyed_) return;
+  std::vector<SceneObject*> subtree{object};
+  object->CollectDescendants(subtree, true);
+  for (SceneObject* o : subtree) {
+    o->destroyed_ = true;
+    for (auto& c : o->components_) StopSequences(c.get());
+  }
+  destroyObjects_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  StopSequences(component);
+  destroyComponents_.push_back(component);
+  component->destroyed_ = true;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> all;
+  CollectAll(all);
+  for (SceneObject* o : all) {
+    if (o->tag == tag && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> all, found;
+  CollectAll(all);
+  for (SceneObject* o : all) {
+    if (o->tag == tag && o->activeInHierarchy()) found.push_back(o);
+  }
+  return found;
+}
+
+SceneObject* Scene::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    SceneObject* o = FindPath(nameOrPath);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  std::vector<SceneObject*> all;
+  CollectAll(all);
+  for (SceneObject* o : all) {
+    if (o->name == nameOrPath && o->activeInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::FindPath(std::string_view path) const {
+  while (path.starts_with('/')) path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (SceneObject* root : roots_) {
+    if (root->destroyed_ || root->name != first) continue;
+    if (slash == std::string_view::npos) return root;
+    if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void Scene::CollectAll(std::vector<SceneObject*>& out) const {
+  for (SceneObject* root : roots_) {
+    if (root->destroyed_) continue;
+    out.push_back(root);
+    root->CollectDescendants(out, true);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
+
+void Scene::Register(Component* component) {
+  component->sequence_ = nextComponentSequence++;
+  added_.push_back(component);
+}
+
+void Scene::MergeAdded() {
+  if (added_.empty()) return;
+  for (Component* c : added_) {
+    auto at = std::upper_bound(components_.begin(), components_.end(), c, [](const Component* a, const Component* b) {
+      return RunsBefore(a, b, a->sequence_, b->sequence_);
+    });
+    components_.insert(at, c);
+  }
+  added_.clear();
+}
+
+void Scene::NotifyActivated(Component* c) {
+  if (c->destroyed_ || loadDepth_ > 0) return;  // a load runs creation once it is complete
+  if (!c->created_) {
+    c->created_ = true;
+    c->OnCreate();
+  }
+  if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && c->object_->activeInHierarchy()) {
+    c->enabledCalled_ = true;
+    c->OnEnable();
+    if (!c->started_) pendingStart_.emplace_back(c);
+  }
+}
+
+void Scene::NotifyDeactivated(Component* c) {
+  StopSequences(c);
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+}
+
+void Scene::ActivateTree(SceneObject* object) {
+  if (!object->active_ || object->destroyed_) return;
+  // Components added while these hooks run get their own calls when attached.
+  const size_t count = object->components_.size();
+  for (size_t k = 0; k < count && k < object->components_.size(); ++k) {
+    NotifyActivated(object->components_[k].get());
+  }
+  const std::vector<SceneObject*> children = object->children_;
+  for (SceneObject* child : children) ActivateTree(child);
+}
+
+void Scene::DeactivateTree(SceneObject* object) {
+  if (!object->active_) return;
+  for (auto& c : object->components_) NotifyDeactivated(c.get());
+  const std::vector<SceneObject*> children = object->children_;
+  for (SceneObject* child : children) DeactivateTree(child);
+}
+
+void Scene::EndLoad(const std::vector<SceneObject*>& newRoots) {
+  if (loadDepth_ > 0) --loadDepth_;
+  if (loadDepth_ > 0) return;
+  for (SceneObject* root : newRoots) {
+    if (root->activeInHierarchy()) ActivateTree(root);
+  }
+}
+
+void Scene::RunPendingStarts() {
+  MergeAdded();
+  // Starting may create more components (spawning racers); they start in the same pass.
+  for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+      const Component* ca = a.get();
+      const Component* cb = b.get();
+      if (!ca || !cb) return ca != nullptr && cb == nullptr;
+      return RunsBefore(ca, cb, ca->sequence_, cb->sequence_);
+    });
+    std::vector<Ref<Component>> waiting;
+    for (Ref<Component>& ref : batch) {
+      Component* c = ref.get();
+      if (!c || c->destroyed_ || c->started_) continue;
+      if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
+      c->started_ = true;
+      c->OnStart();
+    }
+    MergeAdded();
+  }
+}
+
+template <class Hook>
+void Scene::ForEachRunning(Hook hook) {
+  MergeAdded();
+  const size_t count = components_.size();
+  for (size_t k = 0; k < count; ++k) {
+    Component* c = components_[k];
+    if (c->started_ && c->isActiveAndEnabled()) hook(c);
+  }
+}
+
+void Scene::RunPhysicsStep() {
+  ForEachRunning([](Component* c) { c->OnPhysicsStep(); });
+  for (auto& system : systems_) system->StepPhysics(Time::kPhysicsStep);
+  for (auto& system : systems_) system->DeliverContacts();
+}
+
+void Scene::RunUpdate() {
+  ForEachRunning([](Component* c) { c->OnUpdate(); });
+}
+
+void Scene::RunLateUpdate() {
+  ForEachRunning([](Component* c) { c->OnLateUpdate(); });
+}
+
+void Scene::EndFrame() {
+  for (auto& system : systems_) system->EndFrame();
+  FlushDestroyed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Timed sequences and delayed calls
+
+SequenceId Scene::AddSequence(Component* owner, Sequence sequence) {
+  if (!owner || owner->destroyed_ || !owner->object_->activeInHierarchy()) {
+    Log::Warning("A timed sequence cannot start on an inactive object ('" + (owner ? owner->object_->name : std::string()) + "')");
+    return 0;
+  }
+  const SequenceId id = ++nextSequenceId;
+  sequences_.push_back(RunningSequence{id, owner, std::move(sequence)});
+  // Run at once up to the first wait; the element stays put in the deque while it runs.
+  RunningSequence& entry = sequences_.back();
+  entry.sequence.Begin();
+  return id;
+}
+
+void Scene::StopSequence(Component* owner, SequenceId id) {
+  for (RunningSequence& s : sequences_) {
+    if (s.owner == owner && s.id == id) s.owner = nullptr;
+  }
+}
+
+void Scene::StopSequences(Component* owner) {
+  for (RunningSequence& s : sequences_) {
+    if (s.owner == owner) s.owner = nullptr;
+  }
+}
+
+void Scene::AddInvocation(Component* owner, std::string_view method, float delay, float repeatRate) {
+  const MethodInfo* info = owner->type() ? owner->type()->FindMethod(method) : nullptr;
+  if (!info || info->argument != ArgumentKind::None) {
+    Log::Error("Cannot call '" + std::string(method) + "' on " + owner->TypeName() + " of '" + owner->object().name +
+               "' by name: no such method without arguments");
+    return;
+  }
+  invocations_.push_back(Invocation{owner, info, Time::timeAsDouble() + std::max(0.0f, delay), repeatRate, false});
+}
+
+void Scene::CancelInvocations(Component* owner, std::string_view method, bool all) {
+  for (Invocation& inv : invocations_) {
+    if (inv.target.get() == owner && (all || inv.method->name == method)) inv.cancelled = true;
+  }
+}
+
+bool Scene::HasInvocation(const Component* owner, std::string_view method) const {
+  return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& inv) {
+    return !inv.cancelled && inv.target.get() == owner && inv.method->name == method;
+  });
+}
+
+void Scene::RunSequencesAndInvokes() {
+  const size_t count = sequences_.size();
+  for (size_t k = 0; k < count; ++k) {
+    RunningSequence& s = sequences_[k];
+    if (!s.owner) continue;
+    if (s.sequence.Advance()) s.owner = nullptr;
+  }
+  // Finished and stopped sequences are freed here, never while one of them runs.
+  std::erase_if(sequences_, [](const RunningSequence& s) { return s.owner == nullptr; });
+
+  const double now = Time::timeAsDouble();
+  const size_t invokeCount = invocations_.size();
+  for (size_t k = 0; k < invokeCount; ++k) {
+    if (invocations_[k].cancelled || invocations_[k].due > now + 1e-6) continue;
+    Component* target = invocations_[k].target.get();
+    if (!target || target->destroyed_) {
+      invocations_[k].cancelled = true;
+      continue;
+    }
+    const MethodInfo* method = invocations_[k].method;
+    if (invocations_[k].repeatRate > 0) {
+      invocations_[k].due += invocations_[k].repeatRate;
+    } else {
+      invocations_[k].cancelled = true;
+    }
+    method->call(*target, MethodArgument{});  // may add invocations: index access only
+  }
+  std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+// ---------------------------------------------------------------------------------------
+// Destruction and moving between scenes
+
+void Scene::FlushDestroyed() {
+  for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
+    std::vector<Component*> components;
+    components.swap(destroyComponents_);
+    for (Component* c : components) {
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->created_) c->OnDestroy();
+    }
+    std::vector<SceneObject*> objects;
+    objects.swap(destroyObjects_);
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* o : objects) {
+      doomed.push_back(o);
+      o->CollectDescendants(doomed, true);
+    }
+    for (SceneObject* o : doomed) {
+      for (auto& c : o->components_) {
+        c->destroyed_ = true;
+        if (c->enabledCalled_) {
+          c->enabledCalled_ = false;
+          c->OnDisable();
+        }
+        if (c->created_) {
+          c->created_ = false;
+          c->OnDestroy();
+        }
+      }
+    }
+    // Forget the dead in every list, then free them.
+    auto dead = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, dead);
+    std::erase_if(added_, dead);
+    for (Component* c : components) {
+      auto& list = c->object_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+    }
+    for (SceneObject* o : objects) Unlink(o);
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+  }
+}
+
+void Scene::Unlink(SceneObject* object) {
+  auto& list = object->parent_ ? object->parent_->children_ : roots_;
+  list.erase(std::remove(list.begin(), list.end(), object), list.end());
+}
+
+std::unique_ptr<SceneObject> Scene::Release(SceneObject* root, std::vector<std::unique_ptr<SceneObject>>& descendants) {
+  std::vector<SceneObject*> subtree{root};
+  root->CollectDescendants(subtree, true);
+  std::unique_ptr<SceneObject> owned;
+  for (auto& o : objects_) {
+    if (!o) continue;
+    if (o.get() == root) {
+      owned = std::move(o);
+    } else if (std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end()) {
+      descendants.push_back(std::move(o));
+    }
+  }
+  std::erase(objects_, nullptr);
+  Unlink(root);
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      std::erase(components_, c.get());
+      std::erase(added_, c.get());
+    }
+  }
+  for (RunningSequence& s : sequences_) {
+    for (SceneObject* o : subtree) {
+      for (auto& c : o->components_) {
+        if (s.owner == c.get()) s.owner = nullptr;  // sequences do not follow into the new scene
+      }
+    }
+  }
+  return owned;
+}
+
+void Scene::Adopt(std::unique_ptr<SceneObject> root, std::vector<std::unique_ptr<SceneObject>> descendants) {
+  std::vector<SceneObject*> subtree{root.get()};
+  for (auto& d : descendants) subtree.push_back(d.get());
+  for (SceneObject* o : subtree) {
+    o->scene_ = this;
+    for (auto& c : o->components_) {
+      added_.push_back(c.get());
+      if (c->enabledCalled_ && !c->started_) pendingStart_.emplace_back(c.get());
+    }
+  }
+  root->parent_ = nullptr;
+  roots_.push_back(root.get());
+  objects_.push_back(std::move(root));
+  for (auto& d : descendants) objects_.push_back(std::move(d));
+}
+
+}  // namespace engine
+
+#include "engine/core/LevelData.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+SceneObject* Scene::Instantiate(const Template& original, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent) {
+  try {
+    return LevelData::Instantiate(*this, original, &position, &rotation, parent);
+  } catch (const LevelDataError& e) {
+    Log::Error(e.what());
+    return nullptr;
+  }
+}
+
+SceneObject* Scene::Instantiate(const Template& original, SceneObject* parent) {
+  try {
+    return LevelData::Instantiate(*this, original, nullptr, nullptr, parent);
+  } catch (const LevelDataError& e) {
+    Log::Error(e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace engine
