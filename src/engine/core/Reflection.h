@@ -402,6 +402,7 @@ const RecordInfo& FieldCodec<T>::Info() {
 template <class T>
 const TypeInfo& Registry::Add(std::string name) {
   static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+  if (auto existing = byName_.find(name); existing != byName_.end()) return *existing->second;  // idempotent
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->cppType = typeid(T);
