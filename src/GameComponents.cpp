@@ -1,1 +1,7 @@
-// Registers every game component with the engine's type registry (filled as components land).
+#include "GameComponents.h"
+
+#include "engine/core/Reflection.h"
+
+void RegisterGameComponents() {
+  [[maybe_unused]] engine::Registry& registry = engine::Registry::Global();
+}

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/EngineComponents.h"
 #include "engine/core/LevelData.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@ Engine* current = nullptr;
 
 Engine::Engine(std::filesystem::path assetsRoot) : resources_(std::move(assetsRoot)) {
   current = this;
+  RegisterEngineComponents();
   Resources::SetCurrent(&resources_);
   Time::Reset();
   resources_.LoadProjectFile();
