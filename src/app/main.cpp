@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     std::puts("usage: omnibus <run|prefs> [options]");
     return 2;
   }
+  if (args[0] == "prefs") return app::PrefsCommand({args.begin() + 1, args.end()});
   return 0;
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The preferences store: everything the game keeps between runs. Each string key holds one
+// 32-bit int, one float or one string, and a value keeps its type: reading it as another type
+// gives the reader's default. Every set is committed before it returns.
+//
+// Opening a file that is not a valid store moves it aside to `<name>.corrupt-<UTC time>` with
+// one warning and starts empty, so nothing is lost silently. A file that cannot be opened at
+// all (no permission, a directory in the way) makes Open return nullptr with an error line.
+// A read-only file opens read-only: reads work, and every change fails with an error line and
+// returns false, leaving the file as it was.
+class Prefs {
+ public:
+  // Stored in the file: the numbers never change.
+  enum class Type { Int = 1, Float = 2, String = 3 };
+
+  struct Entry {
+    std::string key;
+    Type type = Type::Int;
+    std::string value;  // as text; floats with enough digits to read back exactly
+  };
+
+  static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
+  // A private store of its own that lives only as long as the object.
+  static std::unique_ptr<Prefs> OpenInMemory();
+  // $XDG_DATA_HOME/omnibus/prefs.db, else $HOME/.local/share/omnibus/prefs.db; empty when
+  // neither is set (an empty or relative XDG_DATA_HOME counts as unset).
+  static std::filesystem::path DefaultPath();
+
+  // The store game code reads and writes; not owned, may be null.
+  static Prefs* Current();
+  static void SetCurrent(Prefs* prefs);
+
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  int GetInt(std::string_view key) const { return GetInt(key, 0); }
+  int GetInt(std::string_view key, int defaultValue) const;
+  float GetFloat(std::string_view key) const { return GetFloat(key, 0.0f); }
+  float GetFloat(std::string_view key, float defaultValue) const;
+  std::string GetString(std::string_view key) const { return GetString(key, std::string_view()); }
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+
+  // Each returns true once the change is on disk; false (with an error line) when it is not.
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+  bool DeleteKey(std::string_view key);
+  bool DeleteAll();
+
+  bool HasKey(std::string_view key) const;
+  std::optional<Entry> Find(std::string_view key) const;
+  // Every key, sorted by its bytes.
+  std::vector<Entry> Entries() const;
+
+  bool IsReadOnly() const;
+  const std::filesystem::path& Path() const { return path_; }
+
+  static const char* TypeName(Type type);
+  static std::string FormatFloat(float value);
+
+ private:
+  struct Connection;
+  Prefs(std::unique_ptr<Connection> connection, std::filesystem::path path);
+
+  std::unique_ptr<Connection> connection_;
+  std::filesystem::path path_;
+};
+
+}  // namespace engine
