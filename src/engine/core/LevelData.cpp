@@ -261,7 +261,7 @@ Json LevelData::ParseFile(const std::filesystem::path& file, const std::string& 
   } catch (const Json::parse_error& e) {
     // Turn the byte offset into a line and column a designer can find.
     size_t line = 1, column = 1;
-    for (size_t k = 0; k < e.byte && k < text->size(); ++k) {
+    for (size_t k = 0; k + 1 < e.byte && k < text->size(); ++k) {
       if ((*text)[k] == '\n') {
         ++line;
         column = 1;

@@ -48,7 +48,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 void Scene::Destroy(SceneObject* object) {
   if (!object || object->destroyed_) return;
   std::vector<SceneObject*> subtree{object};
-  object->CollectDescendants(subtree, true);
+  object->CollectSubtree(subtree);
   for (SceneObject* o : subtree) {
     o->destroyed_ = true;
     for (auto& c : o->components_) StopSequences(c.get());
@@ -332,7 +332,7 @@ void Scene::FlushDestroyed() {
     std::vector<SceneObject*> doomed;
     for (SceneObject* o : objects) {
       doomed.push_back(o);
-      o->CollectDescendants(doomed, true);
+      o->CollectSubtree(doomed);
     }
     for (SceneObject* o : doomed) {
       for (auto& c : o->components_) {
@@ -367,7 +367,7 @@ void Scene::Unlink(SceneObject* object) {
 
 std::unique_ptr<SceneObject> Scene::Release(SceneObject* root, std::vector<std::unique_ptr<SceneObject>>& descendants) {
   std::vector<SceneObject*> subtree{root};
-  root->CollectDescendants(subtree, true);
+  root->CollectSubtree(subtree);
   std::unique_ptr<SceneObject> owned;
   for (auto& o : objects_) {
     if (!o) continue;

@@ -98,6 +98,13 @@ void SceneObject::CollectDescendants(std::vector<SceneObject*>& out, bool includ
   }
 }
 
+void SceneObject::CollectSubtree(std::vector<SceneObject*>& out) const {
+  for (SceneObject* child : children_) {
+    out.push_back(child);
+    child->CollectSubtree(out);
+  }
+}
+
 std::vector<SceneObject*> SceneObject::Descendants(bool includeInactive) const {
   std::vector<SceneObject*> out;
   CollectDescendants(out, includeInactive);

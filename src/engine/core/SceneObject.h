@@ -71,6 +71,8 @@ class SceneObject : public Trackable {
   friend class Scene;
   Component* Attach(std::unique_ptr<Component> component, const TypeInfo* type);
   void CollectDescendants(std::vector<SceneObject*>& out, bool includeInactive) const;
+  // Every descendant, destroyed ones included.
+  void CollectSubtree(std::vector<SceneObject*>& out) const;
 
   Scene* scene_;
   Transform transform_;

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/LevelData.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+
+enum class Mood { Calm = 0, Angry = 3 };
+
+struct Reward {
+  int currency = 0;
+  std::string unlock;
+  static void Describe(engine::TypeBuilder<Reward>& type) {
+    type.Field("currency", &Reward::currency);
+    type.Field("unlock", &Reward::unlock);
+  }
+};
+
+class Probe : public engine::Component {
+ public:
+  int count = 7;
+  float speed = 1.5f;
+  bool flag = false;
+  std::string label = "none";
+  engine::Vec3 offset{0, 0, 0};
+  engine::Color tint = engine::Color::White();
+  Mood mood = Mood::Calm;
+  std::vector<int> numbers;
+  std::vector<Reward> rewards;
+  Ref<SceneObject> target;
+  Ref<Probe> buddy;
+  std::shared_ptr<const engine::Template> spawn;
+  std::shared_ptr<const engine::TextAsset> names;
+  int countSeenAtCreation = -1;
+
+  static void Describe(engine::TypeBuilder<Probe>& type) {
+    type.Field("count", &Probe::count);
+    type.Field("speed", &Probe::speed);
+    type.Field("flag", &Probe::flag);
+    type.Field("label", &Probe::label);
+    type.Field("offset", &Probe::offset);
+    type.Field("tint", &Probe::tint);
+    type.Field("mood", &Probe::mood);
+    type.Field("numbers", &Probe::numbers);
+    type.Field("rewards", &Probe::rewards);
+    type.Field("target", &Probe::target);
+    type.Field("buddy", &Probe::buddy);
+    type.Field("spawn", &Probe::spawn);
+    type.Field("names", &Probe::names);
+  }
+
+ protected:
+  void OnCreate() override { countSeenAtCreation = count; }
+};
+
+// An assets folder written by each test.
+struct TempAssets {
+  testing_support::TempDir dir;
+  void Write(const std::string& relative, const std::string& text) const {
+    const auto file = dir / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+};
+
+class LevelDataTest : public TempAssets, public testing_support::EngineTest {
+ protected:
+  LevelDataTest() : EngineTest(dir.path().string()) {
+    engine::Registry::Global().Add<Probe>("Probe");
+    engine::Registry::Global().AddEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+  }
+
+  // Loads a scene file and returns the error text, or "" when it loaded.
+  std::string Load(const std::string& sceneJson) {
+    Write("scenes/Level.json", sceneJson);
+    try {
+      engine().LoadScene("Level");
+      return "";
+    } catch (const engine::LevelDataError& e) {
+      return e.what();
+    }
+  }
+};
+
+TEST_F(LevelDataTest, ReadsEveryKindOfFieldBeforeCreation) {
+  Write("resources/Names.txt", "Ann\nBo\n");
+  Write("resources/Props/Cone.json", R"({"name": "Cone", "components": [{"type": "Probe", "count": 2}]})");
+  ASSERT_EQ(Load(R"({"objects": [
+    {"name": "Track", "children": [{"name": "Path", "position": [1, 2, 3], "rotation": [0, 90, 0]}]},
+    {"name": "Manager", "tag": "GameController", "components": [{
+      "type": "Probe", "count": 42, "speed": 3, "flag": true, "label": "hi", "offset": [1, 2, 3],
+      "tint": "#ff000080", "mood": "Angry", "numbers": [1, 2, 3],
+      "rewards": [{"currency": 500, "unlock": "car2"}, {"currency": 100}],
+      "target": "Track/Path", "buddy": "Other", "spawn": "Props/Cone", "names": "Names"}]},
+    {"name": "Other", "components": [{"type": "Probe"}]}
+  ]})"), "");
+
+  auto* probe = scene().Find("Manager")->GetComponent<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->countSeenAtCreation, 42) << "fields are set before creation runs";
+  EXPECT_EQ(probe->speed, 3.0f);
+  EXPECT_TRUE(probe->flag);
+  EXPECT_EQ(probe->label, "hi");
+  EXPECT_EQ(probe->offset, engine::Vec3(1, 2, 3));
+  EXPECT_NEAR(probe->tint.a, 128 / 255.0f, 1e-6f);
+  EXPECT_EQ(probe->mood, Mood::Angry);
+  EXPECT_EQ(probe->numbers, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(probe->rewards.size(), 2u);
+  EXPECT_EQ(probe->rewards[0].unlock, "car2");
+  EXPECT_EQ(probe->rewards[1].currency, 100);
+  EXPECT_EQ(probe->target.get(), scene().Find("Track/Path"));
+  EXPECT_EQ(probe->buddy.get(), scene().Find("Other")->GetComponent<Probe>());
+  ASSERT_TRUE(probe->names);
+  EXPECT_EQ(probe->names->text(), "Ann\nBo\n");
+  ASSERT_TRUE(probe->spawn);
+  EXPECT_NEAR(glm::distance(probe->target->transform().forward(), engine::Vec3(1, 0, 0)), 0.0f, 1e-5f)
+      << "yaw 90 turns forward to +x";
+  EXPECT_EQ(engine().scene().name(), "Level");
+
+  SceneObject* copy = scene().Instantiate(*probe->spawn, {5, 0, 0}, engine::Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "Cone(Clone)");
+  EXPECT_EQ(copy->transform().position(), engine::Vec3(5, 0, 0));
+  EXPECT_EQ(copy->GetComponent<Probe>()->countSeenAtCreation, 2);
+}
+
+TEST_F(LevelDataTest, TemplateInstancesTakeOverridesAndResolveTheirOwnPaths) {
+  Write("resources/Bus.json", R"({"name": "Bus", "components": [{"type": "Probe", "target": "Wheels/FL"}],
+    "children": [{"name": "Wheels", "children": [{"name": "FL", "components": [{"type": "Probe", "count": 1}]}]}]})");
+  ASSERT_EQ(Load(R"({"objects": [
+    {"name": "Start"},
+    {"template": "Bus", "name": "Bus 1", "position": [0, 0, 10],
+     "overrides": {"Probe.label": "mine", "Probe.buddy": "Bus 1/Wheels/FL", "Wheels/FL:Probe.count": 9}}
+  ]})"), "");
+  SceneObject* bus = scene().Find("Bus 1");
+  ASSERT_NE(bus, nullptr);
+  auto* probe = bus->GetComponent<Probe>();
+  EXPECT_EQ(probe->label, "mine");
+  EXPECT_EQ(probe->target.get(), bus->Find("Wheels/FL")) << "template paths start at the template's root";
+  EXPECT_EQ(probe->buddy.get(), bus->Find("Wheels/FL")->GetComponent<Probe>()) << "override values use the scene's paths";
+  EXPECT_EQ(bus->Find("Wheels/FL")->GetComponent<Probe>()->countSeenAtCreation, 9);
+  EXPECT_EQ(bus->transform().position(), engine::Vec3(0, 0, 10));
+}
+
+// Every broken file names the file, the object path and the field, and loading stops.
+TEST_F(LevelDataTest, BrokenFilesGiveOneClearError) {
+  Write("resources/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
+       "Level.json: object 'A': field 'cuont': unknown field of Probe"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": "x"}]}]}]})",
+       "Level.json: object 'A/B': field 'count': expected a whole number, found \"x\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "Level.json: object 'A': field 'components[0]': unknown component type 'Nope'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Missing/Path"}]}]})",
+       "Level.json: object 'A': field 'target': no object at path 'Missing/Path'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Happy"}]}]})",
+       "Level.json: object 'A': field 'mood': 'Happy' is not a Mood (one of Calm, Angry)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "rewards": [{"currncy": 1}]}]}]})",
+       "Level.json: object 'A': field 'rewards[0].currncy': unknown field"},
+      {R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "Level.json: object 'A': field 'positon': unknown key of an object entry"},
+      {R"({"objects": [{"name": "A", "layer": "Lava"}]})", "Level.json: object 'A': field 'layer': no layer is named 'Lava'"},
+      {R"({"objects": [{"template": "Missing"}]})", "Level.json: object 'Object': field 'template': template 'Missing' not found"},
+      {R"({"objects": [{"template": "../../etc/passwd"}]})",
+       "Level.json: object 'Object': field 'template': template '../../etc/passwd' not found"},
+      {R"({"objects": [{"template": "Loop"}]})", "resources/Loop.json: object 'Loop': field 'template': template 'Loop' contains itself"},
+      {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "Level.json: not valid JSON at line 2, column 16"},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    EXPECT_EQ(Load(c.json), c.expected) << c.json;
+    EXPECT_EQ(scene().name(), "Test") << "a broken file leaves the active scene";
+  }
+}
+
+TEST_F(LevelDataTest, ABrokenTemplateAtRunTimeLogsAndYieldsNothing) {
+  Write("resources/Bad.json", R"({"name": "Bad", "components": [{"type": "Probe", "count": 1.5}]})");
+  auto bad = engine::Template::Load("Bad");
+  ASSERT_TRUE(bad) << "its structure is fine; the value is not";
+  EXPECT_EQ(scene().Instantiate(*bad, {0, 0, 0}, engine::Quat(1, 0, 0, 0)), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "resources/Bad.json: object 'Bad': field 'count': expected a whole number, found 1.5"), 1);
+  RunFrames(1);
+  EXPECT_EQ(scene().FindComponent<Probe>(), nullptr);
+  EXPECT_EQ(engine::Template::Load("../outside"), nullptr);
+}
+
+TEST_F(LevelDataTest, ScenesLoadByBuildIndexAtTheEndOfTheFrameAndKeptObjectsMoveOver) {
+  Write("project.json", R"({"buildScenes": ["Menu", "Race"], "layers": ["Default", "Ground"]})");
+  Write("scenes/Menu.json", R"({"objects": [{"name": "MenuThing"}]})");
+  Write("scenes/Race.json", R"({"objects": [{"name": "Track", "layer": "Ground"}]})");
+  engine().resources().LoadProjectFile();
+  engine().LoadScene(0);
+  EXPECT_EQ(scene().name(), "Menu");
+  EXPECT_EQ(scene().buildIndex(), 0);
+
+  SceneObject* music = Create("Music");
+  auto* probe = music->AddComponent<Probe>();
+  engine::Scenes::KeepOnLoad(music);
+  engine::Scenes::Load(1);
+  EXPECT_EQ(engine::Scenes::ActiveName(), "Menu") << "loading waits for the end of the frame";
+  RunFrames(1);
+  EXPECT_EQ(engine::Scenes::ActiveName(), "Race");
+  EXPECT_EQ(scene().Find("MenuThing"), nullptr);
+  EXPECT_EQ(scene().Find("Music"), music);
+  EXPECT_EQ(scene().FindComponent<Probe>(), probe);
+  EXPECT_EQ(scene().Find("Track")->layer, 1);
+}
+
+}  // namespace

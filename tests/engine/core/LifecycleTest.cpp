@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using engine::Component;
+using engine::SceneObject;
+using testing_support::EngineTest;
+
+// Writes every hook call into a shared journal as "<name>.<hook>".
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  std::vector<std::string>* journal = nullptr;
+
+  static void Describe(engine::TypeBuilder<Recorder>&) {}
+
+ protected:
+  void Note(const char* hook) {
+    if (journal) journal->push_back(label + "." + hook);
+  }
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnPhysicsStep() override { Note("step"); }
+  void OnUpdate() override { Note("update"); }
+  void OnLateUpdate() override { Note("late"); }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note("destroy"); }
+};
+
+class Early : public Recorder {
+ public:
+  static void Describe(engine::TypeBuilder<Early>& type) { type.Order(-100); }
+};
+
+class LifecycleTest : public EngineTest {
+ protected:
+  LifecycleTest() {
+    engine::Registry::Global().Add<Recorder>("TestRecorder");
+    engine::Registry::Global().Add<Early>("TestEarly");
+  }
+
+  template <class T = Recorder>
+  T* Add(SceneObject* object, const std::string& label) {
+    auto* r = object->AddComponent<T>();
+    r->label = label;
+    r->journal = &journal;
+    return r;
+  }
+  std::vector<std::string> journal;
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrderWithPhysicsStepsBeforeUpdates) {
+  SetFrameTime(0.02f);
+  SceneObject* object = Create("A");
+  auto* r = object->AddComponent<Recorder>();
+  r->journal = &journal;  // creation ran inside AddComponent, before we could listen
+  journal.clear();
+  RunFrames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r.start", "r.step", "r.update", "r.late", "r.step", "r.update", "r.late"}));
+}
+
+TEST_F(LifecycleTest, CreationWaitsForActivationAndDisableStopsUpdates) {
+  SetFrameTime(0.02f);
+  SceneObject* parent = Create("Parent");
+  parent->SetActive(false);
+  SceneObject* child = Create("Child", parent);
+  Add(child, "c");
+  RunFrames(1);
+  EXPECT_TRUE(journal.empty()) << "nothing runs under an inactive parent";
+
+  parent->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.create", "c.enable"}));
+  journal.clear();
+  RunFrames(1);
+  EXPECT_EQ(journal.front(), "c.start");
+
+  journal.clear();
+  parent->SetActive(false);
+  RunFrames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.disable"}));
+
+  journal.clear();
+  parent->SetActive(true);
+  RunFrames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.enable", "c.step", "c.update", "c.late"})) << "created and started only once";
+}
+
+TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
+  SceneObject* object = Create("A");
+  auto* r = Add(object, "r");
+  r->SetEnabled(false);
+  journal.clear();
+  RunFrames(2);
+  EXPECT_TRUE(std::find(journal.begin(), journal.end(), "r.start") == journal.end());
+  r->SetEnabled(true);
+  RunFrames(1);
+  EXPECT_EQ(journal.back(), "r.late");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.start"), 1);
+}
+
+TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrame) {
+  SetFrameTime(0.02f);
+  SceneObject* object = Create("Doomed");
+  SceneObject* child = Create("Child", object);
+  Add(object, "p");
+  Add(child, "c");
+  RunFrames(1);
+  engine::Ref<SceneObject> ref = child;
+  journal.clear();
+
+  scene().Destroy(object);
+  EXPECT_TRUE(ref) << "still there until the frame ends";
+  EXPECT_EQ(scene().Find("Doomed"), nullptr) << "but no longer found";
+  EXPECT_TRUE(journal.empty());
+  RunFrames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.step", "c.step", "p.update", "c.update", "p.late", "c.late", "p.disable", "p.destroy",
+                                               "c.disable", "c.destroy"}));
+}
+
+TEST_F(LifecycleTest, LowerOrderStartsFirstAndComponentsAddedDuringStartStartInTheSamePass) {
+  SceneObject* a = Create("A");
+  Add(a, "late-type");
+  Add<Early>(a, "early-type");
+  // A component that spawns another while starting, like a race manager spawning racers.
+  struct Spawner : Recorder {
+    std::vector<std::string>* out = nullptr;
+    void OnStart() override {
+      Recorder::OnStart();
+      auto* spawned = object().scene().CreateObject("Spawned")->AddComponent<Recorder>();
+      spawned->label = "spawned";
+      spawned->journal = out;
+    }
+  };
+  auto* spawner = a->AddComponent<Spawner>();
+  spawner->label = "spawner";
+  spawner->journal = &journal;
+  spawner->out = &journal;
+  journal.clear();
+  RunFrames(1);
+  const std::vector<std::string> starts = [&] {
+    std::vector<std::string> s;
+    for (auto& line : journal) {
+      if (line.ends_with(".start")) s.push_back(line);
+    }
+    return s;
+  }();
+  EXPECT_EQ(starts, (std::vector<std::string>{"early-type.start", "late-type.start", "spawner.start", "spawned.start"}));
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowTheTimeScale) {
+  struct Counter : Component {
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+  };
+  auto* counter = Create("C")->AddComponent<Counter>();
+  struct Case {
+    float timeScale;
+    int expectedSteps;
+  };
+  for (const Case& c : {Case{1.0f, 50}, Case{0.5f, 25}, Case{0.0f, 0}, Case{2.0f, 100}}) {
+    engine::Time::SetTimeScale(c.timeScale);
+    counter->steps = 0;
+    RunSeconds(1.0);  // 60 frames of 1/60 s
+    EXPECT_EQ(counter->steps, c.expectedSteps) << "time scale " << c.timeScale;
+  }
+}
+
+TEST_F(LifecycleTest, ALongFrameRunsAtMostTheCappedNumberOfSteps) {
+  struct Counter : Component {
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+  };
+  auto* counter = Create("C")->AddComponent<Counter>();
+  SetFrameTime(0.02f);
+  RunFrames(1);
+  counter->steps = 0;
+  engine().Frame(5.0f);  // a five-second hitch runs a third of a second of physics
+  EXPECT_EQ(counter->steps, 16);
+}
+
+TEST_F(LifecycleTest, FindsObjectsByTagNameAndComponentSkippingInactiveOnes) {
+  SceneObject* track = Create("Track");
+  SceneObject* path = Create("Path", track);
+  SceneObject* hidden = Create("Hidden", track);
+  hidden->tag = "Player";
+  hidden->SetActive(false);
+  SceneObject* player = Create("Bus");
+  player->tag = "Player";
+  auto* r = Add(player, "bus");
+  Add(hidden, "hidden");
+
+  EXPECT_EQ(scene().FindWithTag("Player"), player);
+  EXPECT_EQ(scene().FindAllWithTag("Player").size(), 1u);
+  EXPECT_EQ(scene().Find("Path"), path);
+  EXPECT_EQ(scene().Find("Track/Path"), path);
+  EXPECT_EQ(scene().Find("Hidden"), nullptr);
+  EXPECT_EQ(scene().FindPath("Track/Hidden"), hidden) << "a path finds inactive objects too";
+  EXPECT_EQ(scene().FindComponent<Recorder>(), r);
+  EXPECT_EQ(scene().FindComponents<Recorder>().size(), 1u);
+  EXPECT_EQ(path->Path(), "Track/Path");
+}
+
+TEST_F(LifecycleTest, DescendantsAreDepthFirstInHierarchyOrder) {
+  SceneObject* root = Create("Root");
+  SceneObject* a = Create("A", root);
+  SceneObject* a1 = Create("A1", a);
+  SceneObject* b = Create("B", root);
+  SceneObject* b1 = Create("B1", b);
+  b1->SetActive(false);
+  EXPECT_EQ(root->Descendants(), (std::vector<SceneObject*>{a, a1, b, b1}));
+  EXPECT_EQ(root->Descendants(false), (std::vector<SceneObject*>{a, a1, b}));
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsTheWorldPoseAndFollowsActivation) {
+  SceneObject* holder = Create("Holder");
+  holder->transform().localPosition = {10, 0, 0};
+  holder->transform().SetLocalEulerAngles({0, 90, 0});
+  holder->SetActive(false);
+  SceneObject* item = Create("Item");
+  Add(item, "item");
+  item->transform().localPosition = {0, 0, 5};
+  journal.clear();
+
+  item->SetParent(holder);
+  EXPECT_NEAR(glm::distance(item->transform().position(), engine::Vec3(0, 0, 5)), 0.0f, 1e-5f);
+  EXPECT_FALSE(item->activeInHierarchy());
+  EXPECT_EQ(journal, (std::vector<std::string>{"item.disable"}));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Math.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using engine::Vec3;
+using testing_support::EngineTest;
+
+void ExpectNear(const Vec3& actual, const Vec3& expected) {
+  EXPECT_NEAR(glm::distance(actual, expected), 0.0f, 1e-4f) << "(" << actual.x << ", " << actual.y << ", " << actual.z << ")";
+}
+
+TEST(MathTest, EulerAnglesFollowYawPitchRollAndRoundTrip) {
+  struct Case {
+    Vec3 euler;
+    Vec3 forward;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 1}},
+      {{0, 90, 0}, {1, 0, 0}},     // positive yaw turns right
+      {{0, -90, 0}, {-1, 0, 0}},
+      {{90, 0, 0}, {0, -1, 0}},    // positive pitch noses down
+      {{0, 180, 0}, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    ExpectNear(engine::math::FromEuler(c.euler) * engine::math::kForward, c.forward);
+  }
+  const Vec3 mixed{20, 135, 10};
+  ExpectNear(engine::math::ToEuler(engine::math::FromEuler(mixed)), mixed);
+}
+
+TEST(MathTest, LookRotationPointsForwardAlongTheDirection) {
+  for (const Vec3 direction : {Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(1, 1, 1), Vec3(0, 1, 0)}) {
+    ExpectNear(engine::math::LookRotation(direction) * engine::math::kForward, glm::normalize(direction));
+  }
+}
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, ChildPoseFollowsTheParentChain) {
+  auto* parent = Create("Parent");
+  parent->transform().localPosition = {10, 0, 0};
+  parent->transform().SetLocalEulerAngles({0, 90, 0});
+  parent->transform().localScale = {2, 2, 2};
+  auto* child = Create("Child", parent);
+  child->transform().localPosition = {0, 0, 1};
+
+  ExpectNear(child->transform().position(), {12, 0, 0});
+  ExpectNear(child->transform().forward(), {1, 0, 0});
+  ExpectNear(parent->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+  ExpectNear(parent->transform().TransformDirection({0, 0, 1}), {1, 0, 0});
+  ExpectNear(parent->transform().TransformVector({0, 0, 1}), {2, 0, 0});
+
+  child->transform().SetPosition({10, 5, 0});
+  ExpectNear(child->transform().localPosition, {0, 2.5f, 0});
+}
+
+TEST_F(TransformTest, LookAtAndTranslateInOwnSpace) {
+  auto* bus = Create("Bus");
+  bus->transform().LookAt({0, 0, -10});
+  ExpectNear(bus->transform().forward(), {0, 0, -1});
+  bus->transform().Translate({0, 0, 3});
+  ExpectNear(bus->transform().position(), {0, 0, -3});
+  bus->transform().Rotate({0, 90, 0});
+  ExpectNear(bus->transform().forward(), {-1, 0, 0});
+}
+
+}  // namespace
