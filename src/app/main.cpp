@@ -1,15 +1,42 @@
+// The `omnibus` executable: the game, and the tools that run it without a window.
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Commands.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: omnibus [run|prefs] [options]   (omnibus COMMAND --help for each)";
+
+constexpr const char* kHelp =
+    "With no command, plays the game. Until the game window exists, that is a short headless\n"
+    "demo run of the first scene that prints what happens.\n"
+    "\n"
+    "Commands:\n"
+    "  run     load a scene and run it headless, printing the log\n"
+    "  prefs   list, read, write or reset the preferences store\n";
+
+int Play() {
+  std::puts("Omnibus: no game window yet; running the headless demo.");
+  return app::RunCommand({"--headless", "--scene", "TestTrack", "--seconds", "5"});
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    std::puts("usage: omnibus <run|prefs> [options]");
-    return 2;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Play();
+  const std::string& command = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::printf("%s\n\n%s", kUsage, kHelp);
+    return 0;
   }
-  if (args[0] == "prefs") return app::PrefsCommand({args.begin() + 1, args.end()});
-  return 0;
+  if (command == "run") return app::RunCommand(rest);
+  if (command == "prefs") return app::PrefsCommand(rest);
+  std::fprintf(stderr, "omnibus: unknown command '%s'\n%s\n", command.c_str(), kUsage);
+  return 2;
 }

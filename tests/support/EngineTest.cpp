@@ -1,9 +1,14 @@
 #include "support/EngineTest.h"
 
+#include "engine/core/Random.h"
+
 namespace testing_support {
 
 EngineTest::EngineTest(std::string assets) {
   engine::Log::SetConsoleEnabled(false);
+  engine::Random::Global().Seed(0);
+  prefs_ = engine::Prefs::OpenInMemory();
+  engine::Prefs::SetCurrent(prefs_.get());
   engine_ = std::make_unique<engine::Engine>(assets);
   engine_->NewScene("Test");
   runner_ = std::make_unique<engine::HeadlessRunner>(*engine_);
@@ -12,6 +17,8 @@ EngineTest::EngineTest(std::string assets) {
 EngineTest::~EngineTest() {
   runner_.reset();
   engine_.reset();
+  engine::Prefs::SetCurrent(nullptr);
+  prefs_.reset();
 }
 
 void EngineTest::SetFrameTime(float frameTime) {

@@ -9,11 +9,12 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/Prefs.h"
 
 namespace testing_support {
 
-// A headless engine on the shipped assets with an empty scene "Test", the console quiet and
-// every log line captured. Step it with RunFrames / RunSeconds at a fixed frame time.
+// A headless engine on the shipped assets with an empty scene "Test", the console quiet,
+// every log line captured, an empty in-memory preferences store and the random source seeded 0. Step it with RunFrames / RunSeconds at a fixed frame time.
 class EngineTest : public ::testing::Test {
  protected:
   explicit EngineTest(std::string assets = OMNIBUS_TEST_ASSETS);
@@ -28,10 +29,12 @@ class EngineTest : public ::testing::Test {
   void RunSeconds(double seconds) { runner_->RunSeconds(seconds); }
   void SetFrameTime(float frameTime);
   engine::HeadlessRunner& runner() { return *runner_; }
+  engine::Prefs& prefs() { return *prefs_; }
 
   engine::LogCapture log;
 
  private:
+  std::unique_ptr<engine::Prefs> prefs_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::HeadlessRunner> runner_;
 };

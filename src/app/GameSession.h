@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
+
+namespace app {
+
+// Everything a run of the game needs before its first scene: the game's components
+// registered, the preferences store open, the random source seeded and the engine made.
+class GameSession {
+ public:
+  struct Settings {
+    std::filesystem::path assets;
+    std::optional<std::filesystem::path> prefsFile;  // default: the user's data folder
+    std::optional<uint64_t> seed;                    // default: from the clock, printed
+  };
+
+  // Nothing (and a message on stderr) when the preferences store cannot be opened.
+  static std::unique_ptr<GameSession> Start(const Settings& settings);
+
+  engine::Engine& engine() { return *engine_; }
+  uint64_t seed() const { return seed_; }
+
+  ~GameSession();
+
+ private:
+  GameSession() = default;
+  std::unique_ptr<engine::Prefs> prefs_;
+  std::unique_ptr<engine::Engine> engine_;
+  uint64_t seed_ = 0;
+};
+
+// The assets folder: --assets, else $OMNIBUS_ASSETS, else the one this build came from.
+std::filesystem::path DefaultAssets();
+
+}  // namespace app

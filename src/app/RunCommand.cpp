@@ -1,0 +1,86 @@
+// `omnibus run`: loads a scene and runs it headless at a fixed frame time, printing the log.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/LevelDataError.h"
+#include "engine/core/Log.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: omnibus run --headless --scene NAME [--seconds S] [--frames N] [--frame-time F] [--seed N]\n"
+    "                   [--prefs PATH] [--assets DIR]";
+
+constexpr const char* kHelp =
+    "Loads a scene and runs it without a window at a fixed frame time, printing the log.\n"
+    "\n"
+    "  --headless        run without a window (the only mode for now)\n"
+    "  --scene NAME      the scene to load (assets/scenes/NAME.json)\n"
+    "  --seconds S       how long to run, in game seconds (default 10)\n"
+    "  --frames N        how many frames to run (instead of --seconds)\n"
+    "  --frame-time F    seconds per frame (default 1/60)\n"
+    "  --seed N          seed of the random source (default: from the clock, printed)\n"
+    "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
+    "  --assets DIR      the assets folder\n"
+    "\n"
+    "Exit codes: 0 done, 1 the scene could not be loaded, 2 bad usage.\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "omnibus run: %s\n%s\n", problem.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+  Options options({"scene", "seconds", "frames", "frame-time", "seed", "prefs", "assets"}, {"headless", "help"});
+  if (auto problem = options.Parse(args)) return Usage(*problem);
+  if (options.Has("help")) {
+    std::printf("%s\n\n%s", kUsage, kHelp);
+    return 0;
+  }
+  if (!options.positional().empty()) return Usage("unexpected word '" + options.positional().front() + "'");
+  if (!options.Has("headless")) return Usage("only --headless runs exist so far");
+  const auto scene = options.Value("scene");
+  if (!scene || scene->empty()) return Usage("--scene is required");
+
+  std::optional<double> seconds, frameTime;
+  std::optional<long long> frames, seed;
+  if (auto p = options.ReadDouble("seconds", 0, 24 * 3600, seconds)) return Usage(*p);
+  if (auto p = options.ReadDouble("frame-time", 1e-4, 1, frameTime)) return Usage(*p);
+  if (auto p = options.ReadInteger("frames", 0, 1LL << 40, frames)) return Usage(*p);
+  if (auto p = options.ReadInteger("seed", 0, (1LL << 62), seed)) return Usage(*p);
+  if (seconds && frames) return Usage("give --seconds or --frames, not both");
+
+  GameSession::Settings settings;
+  settings.assets = options.Value("assets").value_or(DefaultAssets().string());
+  if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
+  if (seed) settings.seed = static_cast<uint64_t>(*seed);
+  auto session = GameSession::Start(settings);
+  if (!session) return 1;
+  std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
+
+  try {
+    session->engine().LoadScene(*scene);
+  } catch (const engine::LevelDataError& e) {
+    std::fprintf(stderr, "omnibus run: %s\n", e.what());
+    return 1;
+  }
+  engine::HeadlessRunner runner(session->engine(),
+                                frameTime ? static_cast<float>(*frameTime) : engine::HeadlessRunner::kDefaultFrameTime);
+  if (frames) {
+    runner.RunFrames(*frames);
+  } else {
+    runner.RunSeconds(seconds.value_or(10.0));
+  }
+  return 0;
+}
+
+}  // namespace app
