@@ -77,11 +77,15 @@ class Component : public Trackable {
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   virtual void OnCollisionStay(const Collision& /*collision*/) {}
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  // When this component is part of a copy of a live object: take over state that is not a
+  // described field (recordings, caches). Runs after the fields are copied, before OnCreate.
+  virtual void CopyStateFrom(const Component& /*original*/) {}
 
  private:
   friend class Scene;
   friend class SceneObject;
   friend class ContactDispatch;
+  friend class LevelData;
 
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;

@@ -251,7 +251,84 @@ void ApplyPendingFields(Build& build) {
   }
 }
 
+Json DescribeObject(const SceneObject& object) {
+  const Transform& t = object.transform();
+  Json entry = {{"name", object.name},
+                {"tag", object.tag},
+                {"layer", object.layer},
+                {"active", object.activeSelf()},
+                {"position", FieldCodec<Vec3>::Write(t.localPosition)},
+                {"rotation", FieldCodec<Quat>::Write(t.localRotation)},
+                {"scale", FieldCodec<Vec3>::Write(t.localScale)}};
+  Json components = Json::array();
+  for (const auto& c : object.components()) {
+    if (c->destroyed()) continue;
+    const TypeInfo* type = c->type();
+    if (!type) continue;  // only described components can be copied
+    Json values = {{"type", type->name}};
+    if (!c->enabled()) values["enabled"] = false;
+    for (const FieldInfo& field : type->fields) values[field.name] = field.write(c.get());
+    components.push_back(std::move(values));
+  }
+  entry["components"] = std::move(components);
+  Json children = Json::array();
+  for (const SceneObject* child : object.children()) {
+    if (!child->IsDestroyed()) children.push_back(DescribeObject(*child));
+  }
+  entry["children"] = std::move(children);
+  return entry;
+}
+
 }  // namespace
+
+// Pairs each described component of the original with its copy, subtree by subtree.
+void LevelData::CopyStates(const SceneObject& original, SceneObject& copy) {
+  std::vector<Component*> from, to;
+  for (const auto& c : original.components()) {
+    if (!c->destroyed() && c->type()) from.push_back(c.get());
+  }
+  for (const auto& c : copy.components()) to.push_back(c.get());
+  for (size_t k = 0; k < from.size() && k < to.size(); ++k) to[k]->CopyStateFrom(*from[k]);
+  std::vector<const SceneObject*> originalChildren;
+  for (const SceneObject* child : original.children()) {
+    if (!child->IsDestroyed()) originalChildren.push_back(child);
+  }
+  for (size_t k = 0; k < originalChildren.size() && k < copy.children().size(); ++k) {
+    CopyStates(*originalChildren[k], *copy.children()[k]);
+  }
+}
+
+Json LevelData::Describe(const SceneObject& object) { return DescribeObject(object); }
+
+SceneObject* LevelData::Clone(Scene& scene, const SceneObject& original, const Vec3& position, const Quat& rotation,
+                              SceneObject* parent) {
+  const Json entry = DescribeObject(original);
+  const std::string originalPath = original.Path();
+  Build build{scene, {}, {}};
+  auto root = std::make_shared<SceneObject*>(nullptr);
+  // References written as paths of the original: those inside its subtree lead into the copy.
+  auto resolve = [root, originalPath, &scene](std::string_view path) -> SceneObject* {
+    if (path == originalPath) return *root;
+    if (path.starts_with(originalPath + "/")) return (*root)->Find(path.substr(originalPath.size() + 1));
+    return scene.FindPath(path);
+  };
+  scene.BeginLoad();
+  try {
+    *root = BuildObject(build, entry, parent, "copy of " + originalPath, "", resolve);
+    ApplyPendingFields(build);
+  } catch (...) {
+    if (*root) scene.Destroy(*root);
+    scene.EndLoad({});
+    throw;
+  }
+  SceneObject* copy = *root;
+  copy->name = original.name + "(Clone)";
+  copy->transform().SetPosition(position);
+  copy->transform().SetRotation(rotation);
+  CopyStates(original, *copy);
+  scene.EndLoad({copy});
+  return copy;
+}
 
 Json LevelData::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
   const auto text = ReadFile(file);

@@ -30,6 +30,15 @@ class LevelData {
   // The copy is named after the template's object with "(Clone)" appended.
   static SceneObject* Instantiate(Scene& scene, const Template& original, const Vec3* position,
                                   const Quat* rotation, SceneObject* parent);
+
+  // The level data of a live object and its subtree: what a copy of it is built from.
+  static nlohmann::json Describe(const SceneObject& object);
+  // Builds a copy of a live object (see Scene::Instantiate).
+  static SceneObject* Clone(Scene& scene, const SceneObject& original, const Vec3& position, const Quat& rotation,
+                            SceneObject* parent);
+
+ private:
+  static void CopyStates(const SceneObject& original, SceneObject& copy);
 };
 
 }  // namespace engine

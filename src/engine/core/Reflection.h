@@ -301,7 +301,14 @@ struct FieldCodec<std::shared_ptr<const T>> {
     out = T::Load(name);
     if (!out) c.Fail("asset '" + name + "' not found");
   }
-  static Json Write(const std::shared_ptr<const T>& v) { return v ? Json(v->name()) : Json(nullptr); }
+  static Json Write(const std::shared_ptr<const T>& v) {
+    if (!v) return nullptr;
+    if constexpr (requires { v->name(); }) {
+      return v->name();
+    } else {
+      return v->name;
+    }
+  }
 };
 
 template <class T>

@@ -428,6 +428,16 @@ SceneObject* Scene::Instantiate(const Template& original, const Vec3& position, 
   }
 }
 
+SceneObject* Scene::Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent) {
+  try {
+    return LevelData::Clone(*this, original, position, rotation, parent);
+  } catch (const LevelDataError& e) {
+    Log::Error(e.what());
+    return nullptr;
+  }
+}
+
 SceneObject* Scene::Instantiate(const Template& original, SceneObject* parent) {
   try {
     return LevelData::Instantiate(*this, original, nullptr, nullptr, parent);

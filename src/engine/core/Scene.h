@@ -35,6 +35,10 @@ class Scene {
   SceneObject* Instantiate(const Template& original, const Vec3& position, const Quat& rotation,
                            SceneObject* parent = nullptr);
   SceneObject* Instantiate(const Template& original, SceneObject* parent = nullptr);
+  // A copy of a live object and its subtree, named after it with "(Clone)" appended: every
+  // described field is copied; references into the subtree point into the copy, others stay.
+  SceneObject* Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                           SceneObject* parent = nullptr);
 
   // Destruction happens at the end of the frame; until then the object stays in place
   // but is no longer found.

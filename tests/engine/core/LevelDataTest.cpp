@@ -43,6 +43,7 @@ class Probe : public engine::Component {
   std::shared_ptr<const engine::Template> spawn;
   std::shared_ptr<const engine::TextAsset> names;
   int countSeenAtCreation = -1;
+  std::vector<float> recording;  // run-time state, not a described field
 
   static void Describe(engine::TypeBuilder<Probe>& type) {
     type.Field("count", &Probe::count);
@@ -62,6 +63,9 @@ class Probe : public engine::Component {
 
  protected:
   void OnCreate() override { countSeenAtCreation = count; }
+  void CopyStateFrom(const engine::Component& original) override {
+    recording = static_cast<const Probe&>(original).recording;
+  }
 };
 
 // An assets folder written by each test.
@@ -197,6 +201,29 @@ TEST_F(LevelDataTest, ABrokenTemplateAtRunTimeLogsAndYieldsNothing) {
   RunFrames(1);
   EXPECT_EQ(scene().FindComponent<Probe>(), nullptr);
   EXPECT_EQ(engine::Template::Load("../outside"), nullptr);
+}
+
+TEST_F(LevelDataTest, ACopyOfALiveObjectKeepsFieldsStateAndRemapsInnerReferences) {
+  ASSERT_EQ(Load(R"({"objects": [
+    {"name": "Finish"},
+    {"name": "Bus", "layer": 0, "components": [{"type": "Probe", "count": 3, "target": "Bus/Wheel", "buddy": "Bus/Wheel"}],
+     "children": [{"name": "Wheel", "components": [{"type": "Probe", "target": "Finish"}]}]}
+  ]})"), "");
+  SceneObject* bus = scene().Find("Bus");
+  auto* original = bus->GetComponent<Probe>();
+  original->count = 11;  // changed at run time: the copy takes the current value
+  original->recording = {1, 2, 3};
+
+  SceneObject* ghost = scene().Instantiate(*bus, {0, 0, 0}, engine::Quat(1, 0, 0, 0));
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_EQ(ghost->name, "Bus(Clone)");
+  auto* copy = ghost->GetComponent<Probe>();
+  EXPECT_EQ(copy->countSeenAtCreation, 11);
+  EXPECT_EQ(copy->recording, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(copy->target.get(), ghost->Find("Wheel")) << "a reference into the subtree leads into the copy";
+  EXPECT_EQ(copy->buddy.get(), ghost->Find("Wheel")->GetComponent<Probe>());
+  EXPECT_EQ(ghost->Find("Wheel")->GetComponent<Probe>()->target.get(), scene().Find("Finish"))
+      << "a reference outside stays";
 }
 
 TEST_F(LevelDataTest, ScenesLoadByBuildIndexAtTheEndOfTheFrameAndKeptObjectsMoveOver) {
