@@ -1,11 +1,49 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/UI.h"
 
 namespace engine {
 
 void RegisterEngineComponents() {
-  [[maybe_unused]] Registry& registry = Registry::Global();
+  Registry& registry = Registry::Global();
+
+  registry.Add<AudioSource>("AudioSource");
+  registry.Add<AudioListener>("AudioListener");
+
+  registry.Add<ui::Canvas>("Canvas");
+  registry.Add<ui::RectTransform>("RectTransform");
+  registry.Add<ui::Text>("Text");
+  registry.Add<ui::Image>("Image");
+  registry.Add<ui::Button>("Button");
+  registry.Add<ui::Slider>("Slider");
+  registry.Add<ui::Toggle>("Toggle");
+  registry.Add<ui::Dropdown>("Dropdown");
+  registry.Add<ui::Scrollbar>("Scrollbar");
+  registry.Add<ui::InputField>("InputField");
+
+  using ui::TextAnchor;
+  registry.AddEnum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                              {"UpperCenter", TextAnchor::UpperCenter},
+                                              {"UpperRight", TextAnchor::UpperRight},
+                                              {"MiddleLeft", TextAnchor::MiddleLeft},
+                                              {"MiddleCenter", TextAnchor::MiddleCenter},
+                                              {"MiddleRight", TextAnchor::MiddleRight},
+                                              {"LowerLeft", TextAnchor::LowerLeft},
+                                              {"LowerCenter", TextAnchor::LowerCenter},
+                                              {"LowerRight", TextAnchor::LowerRight}});
+  registry.AddEnum<ui::ImageType>("ImageType", {{"Simple", ui::ImageType::Simple}, {"Filled", ui::ImageType::Filled}});
+  registry.AddEnum<ui::FillMethod>("FillMethod", {{"Horizontal", ui::FillMethod::Horizontal},
+                                                  {"Vertical", ui::FillMethod::Vertical},
+                                                  {"Radial360", ui::FillMethod::Radial360}});
+  using ui::EventArgument;
+  registry.AddEnum<EventArgument>("EventArgument", {{"None", EventArgument::None},
+                                                    {"Int", EventArgument::Int},
+                                                    {"Float", EventArgument::Float},
+                                                    {"Bool", EventArgument::Bool},
+                                                    {"String", EventArgument::String},
+                                                    {"Dynamic", EventArgument::Dynamic}});
 }
 
 }  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "engine/audio/AudioDecoding.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+namespace {
+
+// Keyed by the resolved file, so two resource stores never share a stale clip. Weak, so a
+// clip no scene holds any more is freed and read again when next needed.
+std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>>& Cache() {
+  static std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>> cache;
+  return cache;
+}
+
+bool StartsWith(std::span<const std::uint8_t> bytes, const char* magic) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), magic, 4) == 0;
+}
+
+bool ValidShape(const std::string& name, int channels, int sampleRate, std::size_t count) {
+  std::string problem;
+  if (channels < 1 || channels > AudioClip::kMaxChannels) problem = "channels must be 1 or 2";
+  else if (sampleRate <= 0) problem = "the sample rate must be positive";
+  else if (count % static_cast<std::size_t>(channels) != 0) problem = "the samples end in a partial frame";
+  if (problem.empty()) return true;
+  Log::Error("Audio clip '" + name + "': " + problem);
+  return false;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {}
+
+std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
+  if (!Resources::HasCurrent()) return nullptr;
+  const auto file = Resources::Current().Resolve(name);
+  if (!file) return nullptr;
+  const std::string key = file->string();
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) {
+    if (auto clip = it->second.lock()) return clip;
+  }
+  const auto contents = ReadFile(*file);
+  if (!contents) return nullptr;
+  std::string error;
+  auto clip = Decode(std::string(name),
+                     std::span(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size()), error);
+  if (!clip) {
+    Log::Error("Audio clip '" + std::string(name) + "': " + error);
+    return nullptr;
+  }
+  cache[key] = clip;
+  return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> bytes,
+                                                   std::string& error) {
+  audio_detail::DecodedAudio decoded;
+  if (StartsWith(bytes, "RIFF")) decoded = audio_detail::DecodeWav(bytes);
+  else if (StartsWith(bytes, "OggS")) decoded = audio_detail::DecodeOgg(bytes);
+  else decoded.error = "not a WAV (RIFF) or OGG file";
+  if (!decoded.error.empty()) {
+    error = decoded.error;
+    return nullptr;
+  }
+  error.clear();
+  return std::make_shared<const AudioClip>(std::move(name), decoded.channels, decoded.sampleRate,
+                                           std::move(decoded.samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, int sampleRate,
+                                                        std::vector<std::int16_t> samples) {
+  if (!ValidShape(name, channels, sampleRate, samples.size())) return nullptr;
+  return std::make_shared<const AudioClip>(std::move(name), channels, sampleRate, std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, int sampleRate,
+                                                        const std::vector<float>& samples) {
+  std::vector<std::int16_t> pcm(samples.size());
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    pcm[k] = static_cast<std::int16_t>(std::lround(std::clamp(samples[k], -1.0f, 1.0f) * 32767.0f));
+  }
+  return FromSamples(std::move(name), channels, sampleRate, std::move(pcm));
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEvent.h"
+
+namespace engine::ui {
+
+class Button : public Selectable {
+ public:
+  UIEvent onClick;
+
+  static void Describe(TypeBuilder<Button>& type);
+
+  // What the pointer does on a click: fires onClick when interactable and active.
+  void Click();
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,24 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflection.h"
+
+namespace engine::ui {
+
+void Image::Describe(TypeBuilder<Image>& type) {
+  type.Field("color", &Image::color)
+      .Field("sprite", &Image::sprite)
+      .Field("imageType", &Image::imageType)
+      .Field("fillMethod", &Image::fillMethod)
+      .Field("fillOrigin", &Image::fillOrigin)
+      .Field("fillClockwise", &Image::fillClockwise)
+      .Field("fillAmount", &Image::fillAmount_);
+  type.Method("SetFillAmount", &Image::SetFillAmount);
+}
+
+float Image::fillAmount() const { return std::clamp(fillAmount_, 0.0f, 1.0f); }
+
+void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+}  // namespace engine::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
+
+namespace engine::ui {
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+// A picture (or a plain colour) in its object's rectangle. A Filled image shows only
+// fillAmount of itself: gauges, progress bars, fades.
+class Image : public Component {
+ public:
+  Color color = Color::White();
+  std::string sprite;  // texture name; empty: a plain rectangle of `color`
+  ImageType imageType = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  // Where filling starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
+  // Radial360: 0 bottom, 1 right, 2 top, 3 left.
+  int fillOrigin = 0;
+  bool fillClockwise = true;  // Radial360 only
+
+  static void Describe(TypeBuilder<Image>& type);
+
+  // 0..1, however it was written.
+  float fillAmount() const;
+  void SetFillAmount(float amount);
+
+ private:
+  float fillAmount_ = 1;
+};
+
+}  // namespace engine::ui

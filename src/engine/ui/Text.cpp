@@ -1,0 +1,16 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Reflection.h"
+
+namespace engine::ui {
+
+void Text::Describe(TypeBuilder<Text>& type) {
+  type.Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("bold", &Text::bold)
+      .Field("outline", &Text::outline);
+}
+
+}  // namespace engine::ui
