@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/UI.h"
 
 namespace engine {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/Math.h"
+#include "engine/render/Bounds.h"
+
+namespace engine {
+
+// The six planes of a view volume, taken from a view-projection matrix (clip space -w..w).
+// Planes face inwards: a point is inside when every plane's distance is >= 0.
+class Frustum {
+ public:
+  explicit Frustum(const Mat4& viewProjection);
+
+  // False only when the box lies wholly outside one plane (cheap and conservative).
+  bool Intersects(const Bounds& bounds) const;
+  bool Contains(const Vec3& point) const;
+  const std::array<Vec4, 6>& planes() const { return planes_; }
+
+ private:
+  std::array<Vec4, 6> planes_;
+};
+
+}  // namespace engine

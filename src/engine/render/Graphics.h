@@ -1,0 +1,56 @@
+#pragma once
+
+namespace engine {
+
+class Camera;
+
+// What one frame cost the renderer (all zero when nothing draws).
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int cameras = 0;
+  int renderersDrawn = 0;   // renderer slots that passed culling, summed over cameras
+  int renderersCulled = 0;  // outside a camera's view or culling mask
+  int shadowCasters = 0;
+};
+
+// A component that wants to know each time a camera is about to draw its object (a mirror
+// preparing its reflection). Called before the camera draws anything, with Camera::current()
+// set to that camera.
+class RenderListener {
+ public:
+  virtual ~RenderListener() = default;
+  virtual void OnWillRenderObject(Camera& camera) = 0;
+};
+
+// The game's door to the renderer; every call is safe headless, where nothing draws.
+class Graphics {
+ public:
+  // The renderer that draws cameras when one runs (the windowed and screenshot runners).
+  class Backend {
+   public:
+    virtual ~Backend() = default;
+    virtual void RenderCamera(Camera& camera) = 0;
+  };
+
+  static bool available() { return backend_ != nullptr; }
+  static void SetBackend(Backend* backend) { backend_ = backend; }
+  static void RenderCamera(Camera& camera);
+
+  // Mirrored cameras see their triangles wound the other way; they flip this while drawing.
+  static bool invertCulling() { return invertCulling_; }
+  static void SetInvertCulling(bool invert) { invertCulling_ = invert; }
+
+  // The last whole frame's costs, and the running counts of the frame being drawn.
+  static const RenderStats& lastFrame() { return lastFrame_; }
+  static RenderStats& frameInProgress() { return inProgress_; }
+  static void EndFrame();
+
+ private:
+  static inline Backend* backend_ = nullptr;
+  static inline bool invertCulling_ = false;
+  static inline RenderStats lastFrame_{};
+  static inline RenderStats inProgress_{};
+};
+
+}  // namespace engine

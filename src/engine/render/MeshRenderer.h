@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Mesh;
+
+// Draws its object's MeshFilter mesh with one material per slot (a slot past the last
+// material reuses the last). A renderer without materials draws nothing.
+class MeshRenderer : public Component {
+ public:
+  std::vector<std::shared_ptr<const Material>> materials;
+  bool castShadows = true;
+  bool receiveShadows = true;
+
+  static void Describe(TypeBuilder<MeshRenderer>& type);
+
+  // The first material as it is shared with other renderers (nullptr when none).
+  const Material* sharedMaterial() const { return materials.empty() ? nullptr : materials.front().get(); }
+  void SetSharedMaterial(std::shared_ptr<const Material> material);
+  // This renderer's own copy of its first material, made on first use ("<name> (Instance)")
+  // so changes affect no other renderer; nullptr when it has none.
+  Material* material();
+  // Own copies of every slot, made on first use.
+  std::vector<Material*> InstanceMaterials();
+
+  // The mesh drawn (nullptr when there is no filter or no mesh).
+  const Mesh* mesh() const;
+  std::shared_ptr<const Mesh> sharedMesh() const;
+  // The mesh's bounds carried into world space.
+  Bounds bounds() const;
+
+ private:
+  Material* Instance(size_t slot);
+  std::vector<std::shared_ptr<Material>> instances_;  // parallel to materials, null if shared
+};
+
+}  // namespace engine

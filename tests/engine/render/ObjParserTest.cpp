@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ObjParser.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using engine::ObjParser;
+using engine::Vec3;
+
+class ObjFileTest : public testing_support::EngineTest {
+ protected:
+  ObjFileTest() : EngineTest(OMNIBUS_TEST_FIXTURES "/render") {}
+};
+
+TEST_F(ObjFileTest, AModelLoadsMirroredIntoOurAxesWithOutwardFaces) {
+  auto mesh = engine::Mesh::Load("models/wedge.obj");
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh, engine::Mesh::Load("models/wedge.obj"));
+  // A quad (fanned into two triangles) and a triangle; corners with the same position,
+  // texture coordinate and normal share a vertex.
+  EXPECT_EQ(mesh->triangleCount(), 3u);
+  EXPECT_EQ(mesh->vertexCount(), 7u);
+  EXPECT_EQ(mesh->uv().size(), 7u);
+  EXPECT_EQ(mesh->bounds().min(), Vec3(-1, 0, 0));
+  EXPECT_EQ(mesh->bounds().max(), Vec3(0, 0, 1));
+  const auto& v = mesh->vertices();
+  const auto& t = mesh->triangles();
+  for (size_t k = 0; k < t.size(); k += 3) {
+    EXPECT_GT(glm::cross(v[t[k + 1]] - v[t[k]], v[t[k + 2]] - v[t[k]]).y, 0.0f);
+  }
+  for (const Vec3& n : mesh->normals()) EXPECT_EQ(n, Vec3(0, 1, 0));
+}
+
+TEST_F(ObjFileTest, ABrokenFileIsOneErrorNamingItAndTheLine) {
+  EXPECT_EQ(engine::Mesh::Load("models/broken.obj"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "models/broken.obj: line 3: face index 3 is not one of the 2 positions"), 1);
+}
+
+TEST(ObjParserTest, BrokenTextSaysWhatAndWhere) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs at least 3 corners"},
+      {"v 0 0 x\n", "line 1: 'x' is not a number"},
+      {"v 0 0\n", "line 1: 'v' needs 3 numbers"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/4 2 3\n", "line 4: face index 4 is not one of the 0 texture coordinates"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "line 4: face index 0 is not one of the 3 positions"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 1 2\n", "line 4: face index -4 is not one of the 3 positions"},
+      {"v 0 0 0\ncurv 0 1 1 2\n", "line 2: unknown statement 'curv'"},
+      {"# nothing but a comment\nv 0 0 0\n", "no faces"},
+  };
+  for (const Case& c : cases) {
+    const ObjParser::Result result = ObjParser::Parse(c.text, "test");
+    EXPECT_EQ(result.mesh, nullptr) << c.text;
+    EXPECT_EQ(result.error, c.error);
+  }
+}
+
+TEST(ObjParserTest, NormalsMissingFromTheFileAreComputed) {
+  const ObjParser::Result result = ObjParser::Parse("v 0 0 0\r\nv 0 0 1\r\nv 1 0 0\r\nf 1 2 3\r\n", "crlf");
+  ASSERT_NE(result.mesh, nullptr) << result.error;
+  ASSERT_EQ(result.mesh->normals().size(), 3u);
+  // Mirrored in x and rewound, the face still points up.
+  EXPECT_EQ(result.mesh->normals()[0], Vec3(0, 1, 0));
+}
+
+}  // namespace
