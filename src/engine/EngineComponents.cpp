@@ -10,6 +10,8 @@ namespace engine {
 void RegisterEngineComponents() {
   Registry& registry = Registry::Global();
 
+  RegisterRenderComponents(registry);
+
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener");
 
