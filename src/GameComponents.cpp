@@ -1,7 +1,50 @@
 #include "GameComponents.h"
 
+#include "ai/OpponentControl.h"
 #include "engine/core/Reflection.h"
+#include "race/Checkpoint.h"
+#include "race/CheckpointContainer.h"
+#include "race/RaceManager.h"
+#include "race/SpawnpointContainer.h"
+#include "race/Statistics.h"
+#include "race/WaypointCircuit.h"
 
 void RegisterGameComponents() {
-  [[maybe_unused]] engine::Registry& registry = engine::Registry::Global();
+  engine::Registry& registry = engine::Registry::Global();
+
+  registry.AddEnum<RaceManager::RaceType>("RaceType", {{"Circuit", RaceManager::RaceType::Circuit},
+                                                       {"LapKnockout", RaceManager::RaceType::LapKnockout},
+                                                       {"TimeTrial", RaceManager::RaceType::TimeTrial},
+                                                       {"SpeedTrap", RaceManager::RaceType::SpeedTrap},
+                                                       {"Checkpoints", RaceManager::RaceType::Checkpoints},
+                                                       {"Elimination", RaceManager::RaceType::Elimination},
+                                                       {"Drift", RaceManager::RaceType::Drift}});
+  registry.AddEnum<RaceManager::RaceState>("RaceState", {{"StartingGrid", RaceManager::RaceState::StartingGrid},
+                                                         {"Racing", RaceManager::RaceState::Racing},
+                                                         {"Paused", RaceManager::RaceState::Paused},
+                                                         {"Complete", RaceManager::RaceState::Complete},
+                                                         {"KnockedOut", RaceManager::RaceState::KnockedOut},
+                                                         {"Replay", RaceManager::RaceState::Replay}});
+  registry.AddEnum<RaceManager::PlayerSpawnPosition>(
+      "PlayerSpawnPosition", {{"Randomized", RaceManager::PlayerSpawnPosition::Randomized},
+                              {"Selected", RaceManager::PlayerSpawnPosition::Selected}});
+  registry.AddEnum<RaceManager::TimerType>("TimerType", {{"CountUp", RaceManager::TimerType::CountUp},
+                                                         {"CountDown", RaceManager::TimerType::CountDown}});
+  registry.AddEnum<RaceManager::AISpawnType>("AISpawnType", {{"Randomized", RaceManager::AISpawnType::Randomized},
+                                                             {"Order", RaceManager::AISpawnType::Order}});
+  registry.AddEnum<OpponentControl::AiDifficulty>("AiDifficulty", {{"Custom", OpponentControl::AiDifficulty::Custom},
+                                                                   {"Easy", OpponentControl::AiDifficulty::Easy},
+                                                                   {"Meduim", OpponentControl::AiDifficulty::Meduim},
+                                                                   {"Hard", OpponentControl::AiDifficulty::Hard}});
+  registry.AddEnum<Checkpoint::CheckpointType>("CheckpointType",
+                                               {{"Speedtrap", Checkpoint::CheckpointType::Speedtrap},
+                                                {"TimeCheckpoint", Checkpoint::CheckpointType::TimeCheckpoint}});
+
+  registry.Add<RaceManager>("RaceManager");
+  registry.Add<Statistics>("Statistics");
+  registry.Add<WaypointCircuit>("WaypointCircuit");
+  registry.Add<Checkpoint>("Checkpoint");
+  registry.Add<CheckpointContainer>("CheckpointContainer");
+  registry.Add<SpawnpointContainer>("SpawnpointContainer");
+  registry.Add<OpponentControl>("OpponentControl");
 }

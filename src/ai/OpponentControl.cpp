@@ -1,0 +1,3 @@
+#include "ai/OpponentControl.h"
+
+void OpponentControl::Describe(engine::TypeBuilder<OpponentControl>& /*type*/) {}

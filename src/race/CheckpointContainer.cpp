@@ -1,0 +1,3 @@
+#include "race/CheckpointContainer.h"
+
+void CheckpointContainer::Describe(engine::TypeBuilder<CheckpointContainer>& /*type*/) {}
