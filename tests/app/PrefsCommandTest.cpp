@@ -1,74 +1,30 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing_support::ProgramOutcome;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs `omnibus prefs ARGS...` directly (no shell), capturing both streams in files.
+// Runs `omnibus prefs ARGS...`, optionally with XDG_DATA_HOME set.
 class PrefsCommandTest : public ::testing::Test {
  protected:
   Outcome Run(std::vector<std::string> args, std::optional<std::string> dataHome = std::nullopt) {
-    args.insert(args.begin(), {OMNIBUS_EXECUTABLE, "prefs"});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string variable = *entry;
-      if (!dataHome || !variable.starts_with("XDG_DATA_HOME=")) environment.push_back(variable);
-    }
-    if (dataHome) environment.push_back("XDG_DATA_HOME=" + *dataHome);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    const fs::path outFile = dir / "stdout";
-    const fs::path errFile = dir / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome outcome;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot run " << argv[0];
-      return outcome;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadBytes(outFile);
-    outcome.err = ReadBytes(errFile);
+    args.insert(args.begin(), "prefs");
+    std::map<std::string, std::optional<std::string>> environment;
+    if (dataHome) environment["XDG_DATA_HOME"] = *dataHome;
+    Outcome outcome = testing_support::RunOmnibus(args, environment);
+    if (outcome.code == -1 && outcome.out.empty()) ADD_FAILURE() << outcome.err;
     return outcome;
   }
 

@@ -329,8 +329,10 @@ class TypeBuilder {
                        int* order = nullptr)
       : fields_(fields), methods_(methods), order_(order) {}
 
-  template <class V>
-  TypeBuilder& Field(std::string name, V T::*member) {
+  // A member of T or of one of its bases (shared collider fields, say).
+  template <class V, class Owner>
+    requires std::is_base_of_v<Owner, T>
+  TypeBuilder& Field(std::string name, V Owner::*member) {
     FieldInfo info;
     info.name = std::move(name);
     info.typeName = FieldCodec<V>::kName;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramOutcome {
+  int code = -1;  // the exit code, -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs a program directly (no shell) with stdin from /dev/null, capturing both streams.
+// `environment` overrides variables of this process's environment; a nullopt value removes one.
+ProgramOutcome RunProgram(const std::vector<std::string>& argv,
+                          const std::map<std::string, std::optional<std::string>>& environment = {});
+
+// Runs the built `omnibus` executable with these arguments.
+ProgramOutcome RunOmnibus(const std::vector<std::string>& args,
+                          const std::map<std::string, std::optional<std::string>>& environment = {});
+
+}  // namespace testing_support
