@@ -8,6 +8,7 @@
 #include "race/SpawnpointContainer.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
+#include "vehicles/Car_Controller.h"
 
 void RegisterGameComponents() {
   engine::Registry& registry = engine::Registry::Global();
@@ -47,4 +48,11 @@ void RegisterGameComponents() {
   registry.Add<CheckpointContainer>("CheckpointContainer");
   registry.Add<SpawnpointContainer>("SpawnpointContainer");
   registry.Add<OpponentControl>("OpponentControl");
+  registry.AddEnum<Car_Controller::Propulsion>("Propulsion", {{"RWD", Car_Controller::Propulsion::RWD},
+                                                              {"FWD", Car_Controller::Propulsion::FWD}});
+  registry.AddEnum<Car_Controller::SpeedUnit>("SpeedUnit", {{"MPH", Car_Controller::SpeedUnit::MPH},
+                                                            {"KPH", Car_Controller::SpeedUnit::KPH}});
+  registry.AddEnum<Car_Controller::VehicleTyres>("VehicleTyres", {{"Race", Car_Controller::VehicleTyres::Race},
+                                                                  {"Drift", Car_Controller::VehicleTyres::Drift}});
+  registry.Add<Car_Controller>("Car_Controller");
 }
