@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UI.h"
 
@@ -11,6 +12,7 @@ void RegisterEngineComponents() {
   Registry& registry = Registry::Global();
 
   RegisterRenderComponents(registry);
+  RegisterPhysicsComponents();
 
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener");

@@ -5,6 +5,7 @@
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
@@ -17,6 +18,7 @@ Engine::Engine(std::filesystem::path assetsRoot) : resources_(std::move(assetsRo
   Resources::SetCurrent(&resources_);
   Time::Reset();
   resources_.LoadProjectFile();
+  AddSystemFactory([](Scene& scene) { return std::make_unique<PhysicsWorld>(scene); });
   scene_ = MakeScene("Untitled", -1);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/LevelData.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 namespace {
@@ -92,6 +93,7 @@ std::filesystem::path Resources::ScenePath(std::string_view sceneName) const {
 }
 
 void Resources::LoadProjectFile() {
+  Physics::ResetLayerCollisions();
   const auto file = root_ / "project.json";
   std::error_code ignored;
   if (!std::filesystem::exists(file, ignored)) return;
@@ -106,6 +108,23 @@ void Resources::LoadProjectFile() {
       names[k] = (*layers)[k].get<std::string>();
     }
     Layers::SetNames(names);
+  }
+  // Layer pairs that never collide: [["IgnoreCollision", "Vehicle"], ...].
+  if (auto pairs = project.find("ignoreLayerCollisions"); pairs != project.end()) {
+    const char* field = "ignoreLayerCollisions";
+    if (!pairs->is_array()) throw LevelDataError("project.json", "", field, "expected a list of layer name pairs");
+    for (const auto& pair : *pairs) {
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+        throw LevelDataError("project.json", "", field, "each entry is a pair of layer names");
+      }
+      const int a = Layers::NameToLayer(pair[0].get<std::string>());
+      const int b = Layers::NameToLayer(pair[1].get<std::string>());
+      if (a < 0 || b < 0) {
+        const std::string unknown = a < 0 ? pair[0].get<std::string>() : pair[1].get<std::string>();
+        throw LevelDataError("project.json", "", field, "no layer named '" + unknown + "'");
+      }
+      Physics::IgnoreLayerCollision(a, b);
+    }
   }
   if (auto scenes = project.find("buildScenes"); scenes != project.end()) {
     if (!scenes->is_array()) throw LevelDataError("project.json", "", "buildScenes", "expected a list of scene names");

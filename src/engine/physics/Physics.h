@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class SceneObject;
+
+// What a ray cast hit. The pointers stay valid until the end of the frame.
+struct RaycastHit {
+  Collider* collider = nullptr;
+  SceneObject* object = nullptr;      // the collider's object
+  Rigidbody* rigidbody = nullptr;     // the body the collider belongs to, if any
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 0};
+  float distance = 0;
+};
+
+// Queries and settings of the active scene's physics world.
+class Physics {
+ public:
+  static constexpr unsigned kAllLayers = 0xffffffffu;
+  static constexpr float kInfinity = 1e30f;
+
+  // The nearest hit along the ray within maxDistance on the given layers. Triggers are
+  // skipped unless asked for; a ray that starts inside a collider does not hit it.
+  static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                           unsigned layerMask = kAllLayers, bool hitTriggers = false);
+  // Every hit along the ray, nearest first.
+  static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                            unsigned layerMask = kAllLayers, bool hitTriggers = false);
+
+  // The layer-pair collision matrix, shared by every scene. Every pair collides until told
+  // otherwise; the project file lists the pairs that never do.
+  static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layerA, int layerB);
+  // The layers that objects on `layer` collide with.
+  static unsigned CollisionMask(int layer);
+  static void ResetLayerCollisions();
+  // Bumped on every change, so worlds know to refilter their pairs.
+  static unsigned long long layerCollisionRevision();
+};
+
+// Registers the physics components, records and enums with the type registry.
+void RegisterPhysicsComponents();
+
+}  // namespace engine

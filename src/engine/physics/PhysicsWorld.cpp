@@ -1,0 +1,1056 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/ContactDispatch.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Terrain.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Touching means closer than this; Bullet keeps points a little apart in its manifolds.
+constexpr float kContactSlop = 0.01f;
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.05f;
+constexpr float kHullMargin = 0.005f;
+
+ObjectInfo* InfoOf(const btCollisionObject* object) {
+  return object ? static_cast<ObjectInfo*>(object->getUserPointer()) : nullptr;
+}
+
+ColliderRecord* RecordOfShape(const btCollisionShape* shape) {
+  return shape ? static_cast<ColliderRecord*>(shape->getUserPointer()) : nullptr;
+}
+
+// Children of a compound on layers that ignore each other never touch.
+bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+  const ColliderRecord* ra = RecordOfShape(a);
+  const ColliderRecord* rb = RecordOfShape(b);
+  if (!ra || !rb) return true;
+  return (Physics::CollisionMask(ra->layer) & Layers::Mask(rb->layer)) != 0;
+}
+
+const PhysicMaterial* MaterialOf(const btCollisionObjectWrapper* wrap) {
+  const ColliderRecord* record = RecordOfShape(wrap->getCollisionShape());
+  if (!record) {
+    const ObjectInfo* info = InfoOf(wrap->getCollisionObject());
+    record = info ? info->collider : nullptr;
+  }
+  return record && record->collider ? record->collider->material.get() : nullptr;
+}
+
+// Each touching pair rubs and bounces with the average of its two materials.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
+                      const btCollisionObjectWrapper* wrap1, int, int) {
+  static const PhysicMaterial fallback;
+  const PhysicMaterial* m0 = MaterialOf(wrap0);
+  const PhysicMaterial* m1 = MaterialOf(wrap1);
+  if (!m0) m0 = &fallback;
+  if (!m1) m1 = &fallback;
+  point.m_combinedFriction = (m0->dynamicFriction + m1->dynamicFriction) * 0.5f;
+  point.m_combinedRestitution = (m0->bounciness + m1->bounciness) * 0.5f;
+  return true;
+}
+
+void InstallBulletCallbacks() {
+  gCompoundChildShapePairCallback = ChildPairAllowed;
+  gCompoundCompoundChildShapePairCallback = ChildPairAllowed;
+  gContactAddedCallback = CombineMaterials;
+}
+
+// Which Bullet objects may touch: the layer matrix, never a body with itself, never two
+// pieces of static scenery, and a trigger only when something on a body takes part.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjectInfo* a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectInfo* b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    if (a->body && a->body == b->body) return false;
+    if ((a->collides & b->layers) == 0 || (b->collides & a->layers) == 0) return false;
+    if (a->trigger || b->trigger) return a->body || b->body;
+    return a->motion == Motion::Dynamic || b->motion == Motion::Dynamic;
+  }
+};
+
+std::vector<Component*>& Orphans() {
+  static std::vector<Component*> orphans;
+  return orphans;
+}
+
+bool SamePose(const Vec3& p, const Quat& q, const Vec3& p2, const Quat& q2) {
+  return p == p2 && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
+}
+
+btTransform ToBtPose(const Vec3& position, const Quat& rotation) {
+  return btTransform(ToBt(rotation), ToBt(position));
+}
+
+ShapeKey MakeKey(const Collider& collider) {
+  ShapeKey key;
+  key.shape = collider.shape();
+  key.scale = collider.object().transform().lossyScale();
+  if (key.shape.vertices) key.vertexCount = key.shape.vertices->size();
+  if (key.shape.triangles) key.triangleCount = key.shape.triangles->size();
+  if (const Terrain* terrain = key.shape.terrain) {
+    key.shape.size = terrain->size;
+    key.shape.direction = terrain->heightmapResolution;
+    key.vertexCount = terrain->heights.size();
+    key.shape.revision = terrain->revision();
+  }
+  return key;
+}
+
+std::string PathOf(const Component& c) { return c.object().Path(); }
+
+}  // namespace
+
+namespace physics_detail {
+
+void AddOrphan(Component* component) { Orphans().push_back(component); }
+void ForgetOrphan(Component* component) { std::erase(Orphans(), component); }
+
+}  // namespace physics_detail
+
+bool ShapeKey::operator==(const ShapeKey& o) const {
+  const ColliderShape& a = shape;
+  const ColliderShape& b = o.shape;
+  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius &&
+         a.height == b.height && a.direction == b.direction && a.vertices == b.vertices &&
+         a.triangles == b.triangles && a.terrain == b.terrain && a.revision == b.revision && scale == o.scale &&
+         vertexCount == o.vertexCount && triangleCount == o.triangleCount;
+}
+
+btTransform BodyRecord::BulletPose(const Vec3& position, const Quat& rotation) const {
+  return ToBtPose(position + rotation * com, rotation);
+}
+
+// ---------------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& world_, Scene& scene_) : owner(world_), scene(scene_) {
+  static const bool installed = (InstallBulletCallbacks(), true);
+  (void)installed;
+  configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                     configuration.get());
+  world->setGravity(ToBt(gravity));
+  filter = std::make_unique<PairFilter>();
+  world->getPairCache()->setOverlapFilterCallback(filter.get());
+  layerRevision = Physics::layerCollisionRevision();
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Bodies and colliders still registered outlive the world only when their scene goes
+  // (they then die too) or when they are carried into the next scene, whose world adopts them.
+  for (auto& r : colliders) {
+    if (r->object) world->removeCollisionObject(r->object.get());
+    r->collider->record_ = nullptr;
+    AddOrphan(r->collider);
+  }
+  for (auto& b : bodies) {
+    if (b->inWorld) world->removeRigidBody(b->body.get());
+    if (b->body) {
+      b->rigidbody->velocity_ = FromBt(b->body->getLinearVelocity());
+      b->rigidbody->angularVelocity_ = FromBt(b->body->getAngularVelocity());
+    }
+    b->rigidbody->record_ = nullptr;
+    AddOrphan(b->rigidbody);
+  }
+  bodies.clear();
+  colliders.clear();
+}
+
+void PhysicsWorld::Impl::AdoptOrphans() {
+  auto& orphans = Orphans();
+  if (orphans.empty()) return;
+  std::vector<Component*> mine;
+  for (Component* c : orphans) {
+    if (&c->scene() == &scene && IsLiveOnActiveObject(c) && c->enabled()) mine.push_back(c);
+  }
+  for (Component* c : mine) {
+    ForgetOrphan(c);
+    if (auto* body = dynamic_cast<Rigidbody*>(c)) owner.Register(*body);
+    else if (auto* collider = dynamic_cast<Collider*>(c)) owner.Register(*collider);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Registration
+
+ColliderRecord* PhysicsWorld::Impl::Add(Collider& collider) {
+  auto record = std::make_unique<ColliderRecord>();
+  record->world = this;
+  record->collider = &collider;
+  record->id = nextId++;
+  ColliderRecord* raw = record.get();
+  colliders.push_back(std::move(record));
+  return raw;
+}
+
+void PhysicsWorld::Impl::Remove(ColliderRecord* record) {
+  QueueExits(record->id);
+  if (record->body && !record->object) Dismantle(*record->body);
+  Detach(*record);
+  record->collider->record_ = nullptr;
+  std::erase_if(colliders, [record](const auto& r) { return r.get() == record; });
+}
+
+BodyRecord* PhysicsWorld::Impl::Add(Rigidbody& rigidbody) {
+  auto record = std::make_unique<BodyRecord>();
+  record->world = this;
+  record->rigidbody = &rigidbody;
+  record->id = nextId++;
+  record->placeholder = std::make_unique<btEmptyShape>();
+  record->info.body = record.get();
+  BodyRecord* raw = record.get();
+  bodies.push_back(std::move(record));
+  bodiesChanged = true;
+  return raw;
+}
+
+void PhysicsWorld::Impl::Remove(BodyRecord* record) {
+  Dismantle(*record);
+  for (auto& c : colliders) {
+    if (c->body != record) continue;
+    Detach(*c);
+    c->attached = false;
+  }
+  if (record->body) {
+    record->rigidbody->velocity_ = FromBt(record->body->getLinearVelocity());
+    record->rigidbody->angularVelocity_ = FromBt(record->body->getAngularVelocity());
+  }
+  record->rigidbody->record_ = nullptr;
+  std::erase_if(bodies, [record](const auto& b) { return b.get() == record; });
+  bodiesChanged = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Bringing the scene into the world
+
+BodyRecord* PhysicsWorld::Impl::FindBody(Collider& collider) {
+  for (SceneObject* o = &collider.object(); o; o = o->parent()) {
+    for (const auto& c : o->components()) {
+      auto* rigidbody = dynamic_cast<Rigidbody*>(c.get());
+      if (rigidbody && rigidbody->record_ && rigidbody->record_->world == this) return rigidbody->record_;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::Dismantle(BodyRecord& b) {
+  if (b.inWorld) {
+    world->removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+  if (b.body) b.body->setCollisionShape(b.placeholder.get());
+  b.compound.reset();
+  b.children.clear();
+  b.childPoses.clear();
+  b.dirty = true;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
+  if (r.object) {
+    world->removeCollisionObject(r.object.get());
+    r.object.reset();
+  }
+  if (r.body) r.body->dirty = true;
+  r.body = nullptr;
+}
+
+void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* body) {
+  r.body = body;
+  r.attached = true;
+  RefreshInfo(r);
+  if (!r.shape) return;
+  if (body && !r.trigger) {
+    Dismantle(*body);
+    return;
+  }
+  // Its own object: static scenery, or a trigger that follows its body.
+  r.object = std::make_unique<btCollisionObject>();
+  r.object->setCollisionShape(r.shape.get());
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  r.object->setCollisionFlags(flags);
+  r.object->setActivationState(DISABLE_DEACTIVATION);
+  r.object->setUserPointer(&r.info);
+  const Transform& t = r.collider->object().transform();
+  r.syncedPosition = t.position();
+  r.syncedRotation = t.rotation();
+  r.object->setWorldTransform(ToBtPose(r.syncedPosition, r.syncedRotation) * r.offset);
+  if (const PhysicMaterial* m = r.collider->material.get()) {
+    r.object->setFriction(m->dynamicFriction);
+    r.object->setRestitution(m->bounciness);
+  }
+  world->addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Impl::RefreshInfo(ColliderRecord& r) {
+  r.info = ObjectInfo{};
+  r.info.body = r.body;
+  r.info.collider = &r;
+  r.info.trigger = r.trigger;
+  r.info.layers = Layers::Mask(r.layer);
+  r.info.collides = Physics::CollisionMask(r.layer);
+  r.info.motion = r.body ? (r.body->kinematic ? Motion::Kinematic : Motion::Dynamic) : Motion::Static;
+}
+
+void PhysicsWorld::Impl::RefreshInfo(BodyRecord& b) {
+  b.info = ObjectInfo{};
+  b.info.body = &b;
+  b.info.motion = b.kinematic ? Motion::Kinematic : Motion::Dynamic;
+  for (const ColliderRecord* c : b.children) {
+    b.info.layers |= Layers::Mask(c->layer);
+    b.info.collides |= Physics::CollisionMask(c->layer);
+  }
+}
+
+void PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
+  r.shape.reset();
+  r.meshInterface.reset();
+  r.meshVertices.clear();
+  r.meshIndices.clear();
+  r.heightData.clear();
+  r.offset.setIdentity();
+  r.volume = 0;
+  const ColliderShape& s = r.key.shape;
+  const Vec3 scale = glm::abs(r.key.scale);
+  const float largest = std::max({scale.x, scale.y, scale.z});
+  const std::string owner = PathOf(*r.collider);
+
+  switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+      const Vec3 half = glm::max(glm::abs(s.size) * scale * 0.5f, Vec3(1e-4f));
+      r.shape = std::make_unique<btBoxShape>(ToBt(half));
+      r.offset.setOrigin(ToBt(s.center * r.key.scale));
+      r.volume = 8 * half.x * half.y * half.z;
+      break;
+    }
+    case ColliderShape::Kind::Sphere: {
+      const float radius = std::max(std::abs(s.radius) * largest, 1e-4f);
+      r.shape = std::make_unique<btSphereShape>(radius);
+      r.offset.setOrigin(ToBt(s.center * r.key.scale));
+      r.volume = 4.0f / 3.0f * 3.14159265f * radius * radius * radius;
+      break;
+    }
+    case ColliderShape::Kind::Capsule: {
+      const int axis = std::clamp(s.direction, 0, 2);
+      float across = 0;
+      for (int k = 0; k < 3; ++k) {
+        if (k != axis) across = std::max(across, scale[k]);
+      }
+      const float radius = std::max(std::abs(s.radius) * across, 1e-4f);
+      const float total = std::max(std::abs(s.height) * scale[axis], 2 * radius);
+      const float cylinder = total - 2 * radius;
+      if (axis == 0) r.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+      else if (axis == 2) r.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+      else r.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+      r.offset.setOrigin(ToBt(s.center * r.key.scale));
+      r.volume = 3.14159265f * radius * radius * cylinder + 4.0f / 3.0f * 3.14159265f * radius * radius * radius;
+      break;
+    }
+    case ColliderShape::Kind::Mesh:
+    case ColliderShape::Kind::ConvexMesh: {
+      const auto& vertices = *s.vertices;
+      const auto& triangles = *s.triangles;
+      if (vertices.empty() || triangles.empty()) break;  // an empty mesh collides with nothing
+      if (triangles.size() % 3 != 0) {
+        Log::Error("MeshCollider on '" + owner + "': the triangle list has " + std::to_string(triangles.size()) +
+                   " indices, not a multiple of 3");
+        break;
+      }
+      for (int index : triangles) {
+        if (index < 0 || index >= static_cast<int>(vertices.size())) {
+          Log::Error("MeshCollider on '" + owner + "': triangle index " + std::to_string(index) +
+                     " is outside the " + std::to_string(vertices.size()) + " vertices");
+          return;
+        }
+      }
+      Vec3 low = vertices[0] * r.key.scale, high = low;
+      for (const Vec3& v : vertices) {
+        const Vec3 p = v * r.key.scale;
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+        r.meshVertices.push_back(ToBt(p));
+      }
+      const Vec3 extent = high - low;
+      r.volume = std::max(extent.x * extent.y * extent.z, 1e-6f);
+      const bool convex = s.kind == ColliderShape::Kind::ConvexMesh || r.builtOnBody;
+      if (convex) {
+        if (s.kind == ColliderShape::Kind::Mesh && r.builtOnBody && !r.builtOnKinematic) {
+          Log::Warning("MeshCollider on '" + owner + "': a non-convex mesh on a moving body collides as its convex hull");
+        }
+        auto hull = std::make_unique<btConvexHullShape>(r.meshVertices[0].m_floats, static_cast<int>(r.meshVertices.size()),
+                                                        sizeof(btVector3));
+        hull->setMargin(kHullMargin);
+        r.shape = std::move(hull);
+        r.meshVertices.clear();
+      } else {
+        r.meshIndices = triangles;
+        r.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(r.meshVertices.size()), r.meshVertices[0].m_floats, static_cast<int>(sizeof(btVector3)));
+        r.shape = std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true);
+      }
+      break;
+    }
+    case ColliderShape::Kind::Terrain: {
+      const Terrain* terrain = s.terrain;
+      if (!terrain) {
+        Log::Error("TerrainCollider on '" + owner + "' needs a Terrain on the same object");
+        break;
+      }
+      if (r.builtOnBody) {
+        Log::Error("TerrainCollider on '" + owner + "' cannot belong to a rigid body");
+        break;
+      }
+      const int res = terrain->heightmapResolution;
+      if (res < 2 || terrain->heights.size() != static_cast<size_t>(res) * res) {
+        Log::Error("Terrain on '" + owner + "': " + std::to_string(terrain->heights.size()) +
+                   " height samples for a resolution of " + std::to_string(res) + " (expected resolution squared, at least 2)");
+        break;
+      }
+      const Vec3 size = terrain->size * scale;
+      r.heightData.resize(terrain->heights.size());
+      float low = 1e30f, high = -1e30f;
+      for (size_t k = 0; k < r.heightData.size(); ++k) {
+        r.heightData[k] = terrain->heights[k] * size.y;
+        low = std::min(low, r.heightData[k]);
+        high = std::max(high, r.heightData[k]);
+      }
+      if (high - low < 1e-3f) high = low + 1e-3f;
+      auto field = std::make_unique<btHeightfieldTerrainShape>(res, res, r.heightData.data(), low, high, 1, false);
+      field->setLocalScaling(btVector3(size.x / (res - 1), 1, size.z / (res - 1)));
+      r.offset.setOrigin(btVector3(size.x * 0.5f, (low + high) * 0.5f, size.z * 0.5f));
+      r.shape = std::move(field);
+      break;
+    }
+  }
+  if (r.shape) r.shape->setUserPointer(&r);
+}
+
+void PhysicsWorld::Impl::CheckCollider(ColliderRecord& r) {
+  Collider& c = *r.collider;
+  // The chain of ancestors tells whether the collider may now belong to another body.
+  bool sameChain = !bodiesChanged;
+  if (sameChain) {
+    size_t k = 0;
+    for (const SceneObject* o = &c.object(); o; o = o->parent(), ++k) {
+      if (k >= r.chain.size() || r.chain[k] != o) {
+        sameChain = false;
+        break;
+      }
+    }
+    if (sameChain && k != r.chain.size()) sameChain = false;
+  }
+  BodyRecord* body = r.body;
+  if (!sameChain || !r.attached) {
+    r.chain.clear();
+    for (const SceneObject* o = &c.object(); o; o = o->parent()) r.chain.push_back(o);
+    body = FindBody(c);
+  }
+  const ShapeKey key = MakeKey(c);
+  const bool onBody = body != nullptr;
+  const bool onKinematic = body && body->rigidbody->isKinematic;
+  const bool reshape = !r.keyBuilt || !(key == r.key) || onBody != r.builtOnBody ||
+                       (onBody && onKinematic != r.builtOnKinematic);
+  const int layer = c.object().layer;
+  const bool trigger = c.isTrigger;
+  if (r.attached && !reshape && body == r.body && layer == r.layer && trigger == r.trigger) return;
+
+  if (r.body && !r.object) Dismantle(*r.body);  // its compound holds our shape
+  Detach(r);
+  r.layer = layer;
+  r.trigger = trigger;
+  if (reshape) {
+    r.key = key;
+    r.keyBuilt = true;
+    r.builtOnBody = onBody;
+    r.builtOnKinematic = onKinematic;
+    BuildShape(r);
+  }
+  Attach(r, body);
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
+  Rigidbody& rb = *b.rigidbody;
+  Dismantle(b);
+  b.kinematic = rb.isKinematic;
+  const Transform& t = rb.transform();
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
+  const Quat inverse = glm::conjugate(rotation);
+
+  // Children in registration order: the compound is the same for the same scene.
+  std::vector<btTransform> poses;
+  float volume = 0;
+  Vec3 weighted{0, 0, 0};
+  for (auto& c : colliders) {
+    if (c->body != &b || c->trigger || !c->shape || c->object) continue;
+    const Transform& ct = c->collider->object().transform();
+    const Vec3 localPosition = inverse * (ct.position() - position);
+    const Quat localRotation = inverse * ct.rotation();
+    b.children.push_back(c.get());
+    b.childPoses.emplace_back(localPosition, localRotation);
+    const btTransform pose = ToBtPose(localPosition, localRotation) * c->offset;
+    poses.push_back(pose);
+    volume += c->volume;
+    weighted += FromBt(pose.getOrigin()) * c->volume;
+  }
+  b.com = rb.centerOfMassSet_ ? rb.centerOfMass_ : (volume > 0 ? weighted / volume : Vec3(0));
+
+  btCollisionShape* shape = b.placeholder.get();
+  if (!b.children.empty()) {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    for (size_t k = 0; k < b.children.size(); ++k) {
+      btTransform pose = poses[k];
+      pose.setOrigin(pose.getOrigin() - ToBt(b.com));
+      b.compound->addChildShape(pose, b.children[k]->shape.get());
+    }
+    shape = b.compound.get();
+  }
+
+  const float mass = b.kinematic ? 0.0f : std::max(rb.mass, 1e-7f);
+  btVector3 inertia(0, 0, 0);
+  if (!b.kinematic) {
+    if (b.compound) b.compound->calculateLocalInertia(mass, inertia);
+    else inertia = btVector3(0.4f * mass, 0.4f * mass, 0.4f * mass);
+  }
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setLinearVelocity(ToBt(rb.velocity_));
+    b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  } else {
+    b.body->setCollisionShape(shape);
+    b.body->setMassProps(mass, inertia);
+  }
+  btRigidBody& body = *b.body;
+  body.setUserPointer(&b.info);
+  body.setDamping(0, 0);
+  body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+  const btTransform pose = b.BulletPose(position, rotation);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  b.syncedPosition = position;
+  b.syncedRotation = rotation;
+  int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (b.kinematic) {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.forceActivationState(b.keepAwake ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.setDeactivationTime(0);
+  }
+  if (!b.children.empty()) {
+    if (const PhysicMaterial* m = b.children[0]->collider->material.get()) {
+      body.setFriction(m->dynamicFriction);
+      body.setRestitution(m->bounciness);
+    }
+  }
+  ApplyBodySettings(b);
+  body.updateInertiaTensor();
+  RefreshInfo(b);
+  for (auto& c : colliders) {
+    if (c->body == &b) RefreshInfo(*c);
+  }
+  world->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b.inWorld = true;
+  b.dirty = false;
+  b.builtMass = rb.mass;
+  b.depth = 0;
+  for (const SceneObject* o = rb.object().parent(); o; o = o->parent()) ++b.depth;
+  writeOrderDirty = true;
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(BodyRecord& b) {
+  Rigidbody& rb = *b.rigidbody;
+  btRigidBody& body = *b.body;
+  int flags = body.getFlags();
+  if (rb.useGravity && !b.kinematic) {
+    body.setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(ToBt(gravity));
+  } else {
+    body.setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+  const int c = static_cast<int>(rb.constraints);
+  body.setLinearFactor(btVector3(c & 2 ? 0 : 1, c & 4 ? 0 : 1, c & 8 ? 0 : 1));
+  body.setAngularFactor(btVector3(c & 16 ? 0 : 1, c & 32 ? 0 : 1, c & 64 ? 0 : 1));
+  b.builtGravity = rb.useGravity;
+  b.builtConstraints = rb.constraints;
+}
+
+void PhysicsWorld::Impl::Sync(bool forStep) {
+  AdoptOrphans();
+  const bool refilter = Physics::layerCollisionRevision() != layerRevision;
+  layerRevision = Physics::layerCollisionRevision();
+
+  for (auto& b : bodies) {
+    if (b->rigidbody->isKinematic != b->kinematic && b->body) b->dirty = true;
+  }
+  for (size_t k = 0; k < colliders.size(); ++k) CheckCollider(*colliders[k]);
+  bodiesChanged = false;
+
+  for (auto& b : bodies) {
+    if (!b->dirty && b->body) {
+      // A child moved on its body: the compound (and the centre of mass) follow.
+      const Transform& t = b->rigidbody->transform();
+      const Quat inverse = glm::conjugate(t.rotation());
+      for (size_t k = 0; k < b->children.size() && !b->dirty; ++k) {
+        const Transform& ct = b->children[k]->collider->object().transform();
+        if (!SamePose(inverse * (ct.position() - t.position()), inverse * ct.rotation(), b->childPoses[k].first,
+                      b->childPoses[k].second)) {
+          b->dirty = true;
+        }
+      }
+    }
+    if (b->dirty) RebuildBody(*b);
+    Rigidbody& rb = *b->rigidbody;
+    if (rb.mass != b->builtMass && !b->kinematic) {
+      const float mass = std::max(rb.mass, 1e-7f);
+      btVector3 inertia(0.4f * mass, 0.4f * mass, 0.4f * mass);
+      if (b->compound) b->compound->calculateLocalInertia(mass, inertia);
+      b->body->setMassProps(mass, inertia);
+      b->body->updateInertiaTensor();
+      b->builtMass = rb.mass;
+    }
+    if (rb.useGravity != b->builtGravity || rb.constraints != b->builtConstraints) ApplyBodySettings(*b);
+  }
+  if (refilter) {
+    for (auto& c : colliders) {
+      RefreshInfo(*c);
+      if (c->object) world->refreshBroadphaseProxy(c->object.get());
+    }
+    for (auto& b : bodies) {
+      RefreshInfo(*b);
+      if (b->inWorld) world->refreshBroadphaseProxy(b->body.get());
+    }
+  }
+  SyncPoses(forStep);
+}
+
+void PhysicsWorld::Impl::SyncPoses(bool forStep) {
+  for (auto& b : bodies) {
+    if (!b->inWorld) continue;
+    btRigidBody& body = *b->body;
+    const Transform& t = b->rigidbody->transform();
+    const Vec3 position = t.position();
+    const Quat rotation = t.rotation();
+    const bool teleported = !SamePose(position, rotation, b->syncedPosition, b->syncedRotation);
+    if (b->kinematic && forStep && (b->movePosition || b->moveRotation)) {
+      // Travel to the target during the step, so the body pushes what it meets.
+      const Vec3 target = b->movePosition.value_or(position);
+      const Quat targetRotation = b->moveRotation.value_or(rotation);
+      if (teleported) body.setInterpolationWorldTransform(b->BulletPose(position, rotation));
+      body.setWorldTransform(b->BulletPose(target, targetRotation));
+      b->movePosition.reset();
+      b->moveRotation.reset();
+      b->moved = true;
+      world->updateSingleAabb(&body);
+    } else if (teleported) {
+      const btTransform pose = b->BulletPose(position, rotation);
+      body.setWorldTransform(pose);
+      body.setInterpolationWorldTransform(pose);
+      if (!b->kinematic) body.activate(true);
+      b->syncedPosition = position;
+      b->syncedRotation = rotation;
+      world->updateSingleAabb(&body);
+    }
+  }
+  for (auto& c : colliders) {
+    if (!c->object) continue;
+    const Transform& t = c->collider->object().transform();
+    const Vec3 position = t.position();
+    const Quat rotation = t.rotation();
+    if (SamePose(position, rotation, c->syncedPosition, c->syncedRotation)) continue;
+    c->object->setWorldTransform(ToBtPose(position, rotation) * c->offset);
+    c->syncedPosition = position;
+    c->syncedRotation = rotation;
+    world->updateSingleAabb(c->object.get());
+  }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  if (writeOrderDirty) {
+    writeOrder.clear();
+    for (auto& b : bodies) writeOrder.push_back(b.get());
+    // Parents first, so a body below another lands where its own step put it.
+    std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                     [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+    writeOrderDirty = false;
+  }
+  std::vector<BodyRecord*> written;
+  for (BodyRecord* b : writeOrder) {
+    if (!b->inWorld) continue;
+    btRigidBody& body = *b->body;
+    if (b->kinematic) {
+      if (!b->moved) continue;
+      b->moved = false;
+    } else {
+      if (!body.isActive()) continue;
+      const float limit = std::max(b->rigidbody->maxAngularVelocity, 0.0f);
+      const btVector3 w = body.getAngularVelocity();
+      if (w.length2() > limit * limit) body.setAngularVelocity(w * (limit / w.length()));
+    }
+    const btTransform& pose = body.getWorldTransform();
+    const Quat rotation = FromBt(pose.getRotation());
+    const Vec3 position = FromBt(pose.getOrigin()) - rotation * b->com;
+    b->rigidbody->transform().SetPositionAndRotation(position, rotation);
+    written.push_back(b);
+  }
+  for (BodyRecord* b : written) {
+    const Transform& t = b->rigidbody->transform();
+    b->syncedPosition = t.position();
+    b->syncedRotation = t.rotation();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Stepping
+
+void PhysicsWorld::Impl::Step(float step) {
+  Sync(true);
+  for (auto& b : bodies) {
+    if (!b->inWorld) continue;
+    btRigidBody& body = *b->body;
+    if (b->kinematic) {
+      const btTransform& from = body.getInterpolationWorldTransform();
+      b->preStepVelocity = FromBt((body.getWorldTransform().getOrigin() - from.getOrigin()) / step);
+      continue;
+    }
+    b->preStepVelocity = FromBt(body.getLinearVelocity());
+    if (!body.isActive()) continue;
+    const Rigidbody& rb = *b->rigidbody;
+    const float linear = std::clamp(1.0f - rb.drag * step, 0.0f, 1.0f);
+    const float angular = std::clamp(1.0f - rb.angularDrag * step, 0.0f, 1.0f);
+    body.setLinearVelocity(body.getLinearVelocity() * linear);
+    body.setAngularVelocity(body.getAngularVelocity() * angular);
+  }
+  RunWheels(step);
+  world->stepSimulation(step, 0, step);
+  WriteBack();
+  GatherContacts();
+}
+
+void PhysicsWorld::Impl::RunWheels(float) {}
+
+// ---------------------------------------------------------------------------------------
+// Contacts
+
+ColliderRecord* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int childIndex) {
+  const ObjectInfo* info = InfoOf(object);
+  if (!info) return nullptr;
+  if (info->collider) return info->collider;
+  if (!info->body) return nullptr;
+  const auto& children = info->body->children;
+  if (childIndex >= 0 && childIndex < static_cast<int>(children.size())) return children[childIndex];
+  return children.size() == 1 ? children[0] : nullptr;
+}
+
+void PhysicsWorld::Impl::GatherContacts() {
+  std::map<PairKey, PairState> now;
+  const int manifolds = dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const ObjectInfo* info0 = InfoOf(m->getBody0());
+    const ObjectInfo* info1 = InfoOf(m->getBody1());
+    if (!info0 || !info1) continue;
+    const bool trigger = info0->trigger || info1->trigger;
+    const float threshold = trigger ? 0.0f : kContactSlop;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      if (p.getDistance() > threshold) continue;
+      ColliderRecord* c0 = ColliderOf(m->getBody0(), p.m_index0);
+      ColliderRecord* c1 = ColliderOf(m->getBody1(), p.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      const bool swapped = c0->id > c1->id;
+      ColliderRecord* a = swapped ? c1 : c0;
+      ColliderRecord* b = swapped ? c0 : c1;
+      auto [it, inserted] = now.try_emplace(PairKey{a->id, b->id});
+      PairState& pair = it->second;
+      if (inserted) {
+        pair.a = a->collider;
+        pair.b = b->collider;
+        pair.trigger = a->trigger || b->trigger;
+        pair.velocityA = a->body ? a->body->preStepVelocity : Vec3(0);
+        pair.velocityB = b->body ? b->body->preStepVelocity : Vec3(0);
+      }
+      if (pair.trigger) continue;
+      // Bullet's normal points from body 1 to body 0; seen from a it points towards a.
+      const Vec3 normal = FromBt(p.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
+      ContactPoint contact;
+      contact.point = (FromBt(p.getPositionWorldOnA()) + FromBt(p.getPositionWorldOnB())) * 0.5f;
+      contact.normal = normal;
+      contact.separation = p.getDistance();
+      contact.thisCollider = a->collider;
+      contact.otherCollider = b->collider;
+      pair.contacts.push_back(contact);
+    }
+  }
+
+  // Enter, stay and exit in pair order: the same scene gives the same sequence.
+  auto old = pairs.begin();
+  auto fresh = now.begin();
+  while (old != pairs.end() || fresh != now.end()) {
+    if (fresh == now.end() || (old != pairs.end() && old->first < fresh->first)) {
+      ContactEvent exit{ContactPhase::Exit, std::move(old->second)};
+      exit.pair.contacts.clear();
+      events.push_back(std::move(exit));
+      ++old;
+    } else if (old == pairs.end() || fresh->first < old->first) {
+      events.push_back(ContactEvent{ContactPhase::Enter, fresh->second});
+      ++fresh;
+    } else {
+      events.push_back(ContactEvent{ContactPhase::Stay, fresh->second});
+      ++old;
+      ++fresh;
+    }
+  }
+  pairs = std::move(now);
+}
+
+void PhysicsWorld::Impl::QueueExits(unsigned long long colliderId) {
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->first.first == colliderId || it->first.second == colliderId) {
+      ContactEvent exit{ContactPhase::Exit, std::move(it->second)};
+      exit.pair.contacts.clear();
+      pendingExits.push_back(std::move(exit));
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+namespace {
+
+bool Gone(const Collider* c) { return c->destroyed() || c->object().IsDestroyed(); }
+
+// The components that hear about a touch of `self`: those of its object, then those of the
+// object carrying its body.
+std::vector<Ref<Component>> Receivers(Collider& self) {
+  std::vector<Ref<Component>> receivers;
+  for (const auto& c : self.object().components()) receivers.emplace_back(c.get());
+  if (Rigidbody* body = self.attachedRigidbody(); body && &body->object() != &self.object()) {
+    for (const auto& c : body->object().components()) receivers.emplace_back(c.get());
+  }
+  return receivers;
+}
+
+Collision MakeCollision(const PairState& pair, bool fromA) {
+  Collision collision;
+  Collider* self = fromA ? pair.a.get() : pair.b.get();
+  Collider* other = fromA ? pair.b.get() : pair.a.get();
+  collision.collider = other;
+  collision.object = &other->object();
+  collision.rigidbody = other->attachedRigidbody();
+  collision.relativeVelocity = fromA ? pair.velocityA - pair.velocityB : pair.velocityB - pair.velocityA;
+  collision.contacts = pair.contacts;
+  for (ContactPoint& p : collision.contacts) {
+    p.thisCollider = self;
+    p.otherCollider = other;
+    if (!fromA) p.normal = -p.normal;
+  }
+  return collision;
+}
+
+void Tell(Collider& self, Collider& other, const PairState& pair, bool fromA, ContactPhase phase) {
+  const std::vector<Ref<Component>> receivers = Receivers(self);
+  std::optional<Collision> collision;
+  if (!pair.trigger) collision = MakeCollision(pair, fromA);
+  for (const Ref<Component>& ref : receivers) {
+    Component* c = ref.get();
+    if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
+    if (!pair.a || !pair.b) return;  // a callback freed one side
+    if (pair.trigger) {
+      if (phase == ContactPhase::Enter) ContactDispatch::TriggerEnter(*c, other);
+      else if (phase == ContactPhase::Stay) ContactDispatch::TriggerStay(*c, other);
+      else ContactDispatch::TriggerExit(*c, other);
+    } else {
+      if (phase == ContactPhase::Enter) ContactDispatch::CollisionEnter(*c, *collision);
+      else if (phase == ContactPhase::Stay) ContactDispatch::CollisionStay(*c, *collision);
+      else ContactDispatch::CollisionExit(*c, *collision);
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Deliver() {
+  std::vector<ContactEvent> list = std::move(pendingExits);
+  pendingExits.clear();
+  for (auto& e : events) list.push_back(std::move(e));
+  events.clear();
+  for (const ContactEvent& e : list) {
+    Collider* a = e.pair.a.get();
+    Collider* b = e.pair.b.get();
+    if (!a || !b) continue;  // freed: its partner hears nothing
+    if (e.phase != ContactPhase::Exit && (Gone(a) || Gone(b))) continue;
+    Tell(*a, *b, e.pair, true, e.phase);
+    a = e.pair.a.get();
+    b = e.pair.b.get();
+    if (!a || !b) continue;
+    if (e.phase != ContactPhase::Exit && (Gone(a) || Gone(b))) continue;
+    Tell(*b, *a, e.pair, false, e.phase);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Ray casts
+
+namespace {
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  RayCollector(const RayQuery& q, bool a) : query(q), all(a) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces; }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ObjectInfo* info = InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!info) return false;
+    if (query.ignoreBody && info->body == query.ignoreBody) return false;
+    if (info->trigger && !query.hitTriggers) return false;
+    return (info->layers & query.layerMask) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderRecord* collider = PhysicsWorld::Impl::ColliderOf(result.m_collisionObject, child);
+    if (!collider || (Layers::Mask(collider->layer) & query.layerMask) == 0) return m_closestHitFraction;
+    if (collider->trigger && !query.hitTriggers) return m_closestHitFraction;
+    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                          : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    if (normal.length2() > 0) normal.normalize();
+    RayHitRecord hit{static_cast<float>(result.m_hitFraction), collider, FromBt(normal)};
+    if (all) {
+      hits.push_back(hit);
+      return m_closestHitFraction;
+    }
+    if (hits.empty() || hit.fraction < hits[0].fraction) {
+      hits.assign(1, hit);
+      m_closestHitFraction = result.m_hitFraction;
+      m_collisionObject = result.m_collisionObject;
+    }
+    return m_closestHitFraction;
+  }
+
+  const RayQuery& query;
+  bool all;
+  std::vector<RayHitRecord> hits;
+};
+
+}  // namespace
+
+std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, bool all) {
+  const float length = std::min(query.maxDistance, 1e6f);
+  if (!(length > 0) || !std::isfinite(query.direction.x + query.direction.y + query.direction.z)) return {};
+  const btVector3 from = ToBt(query.origin);
+  const btVector3 to = ToBt(query.origin + query.direction * length);
+  RayCollector collector(query, all);
+  world->rayTest(from, to, collector);
+  std::vector<RayHitRecord> hits = std::move(collector.hits);
+  // A ray that starts inside a shape reports it at distance 0; that shape is not hit.
+  std::erase_if(hits, [](const RayHitRecord& h) { return h.fraction <= 0; });
+  std::stable_sort(hits.begin(), hits.end(), [](const RayHitRecord& x, const RayHitRecord& y) {
+    return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->id < y.collider->id;
+  });
+  return hits;
+}
+
+RaycastHit PhysicsWorld::Impl::ToHit(const RayQuery& query, const RayHitRecord& hit) const {
+  const float length = std::min(query.maxDistance, 1e6f);
+  RaycastHit out;
+  out.collider = hit.collider->collider;
+  out.object = &out.collider->object();
+  out.rigidbody = hit.collider->body ? hit.collider->body->rigidbody : nullptr;
+  out.distance = hit.fraction * length;
+  out.point = query.origin + query.direction * out.distance;
+  out.normal = hit.normal;
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// The public face
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(*this, scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::Of(Scene& scene) { return scene.system<PhysicsWorld>(); }
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  impl_->gravity = gravity;
+  impl_->world->setGravity(ToBt(gravity));
+  for (auto& b : impl_->bodies) {
+    if (b->body) impl_->ApplyBodySettings(*b);
+  }
+}
+
+void PhysicsWorld::StepPhysics(float step) { impl_->Step(step); }
+
+void PhysicsWorld::DeliverContacts() { impl_->Deliver(); }
+
+void PhysicsWorld::Sync() { impl_->Sync(false); }
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                unsigned layerMask, bool hitTriggers) {
+  const float length = glm::length(direction);
+  if (!(length > 0)) return std::nullopt;
+  impl_->Sync(false);
+  RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers, nullptr};
+  auto hits = impl_->CastRay(query, false);
+  if (hits.empty()) return std::nullopt;
+  return impl_->ToHit(query, hits[0]);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 unsigned layerMask, bool hitTriggers) {
+  const float length = glm::length(direction);
+  if (!(length > 0)) return {};
+  impl_->Sync(false);
+  RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers, nullptr};
+  std::vector<RaycastHit> out;
+  for (const RayHitRecord& hit : impl_->CastRay(query, true)) out.push_back(impl_->ToHit(query, hit));
+  return out;
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+  if (!collider.record_) collider.record_ = impl_->Add(collider);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+  if (collider.record_) impl_->Remove(collider.record_);
+}
+
+void PhysicsWorld::Register(Rigidbody& body) {
+  if (!body.record_) body.record_ = impl_->Add(body);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& body) {
+  if (body.record_) impl_->Remove(body.record_);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Scene;
+
+// One scene's physics: its bodies, colliders and wheels in one world, stepped once per
+// physics step with a fixed step, so the same inputs give the same result bit for bit.
+// Before a step it takes moved transforms and kinematic targets in and runs the wheels;
+// after it, it writes moving bodies back to their transforms and gathers the contacts,
+// which DeliverContacts hands to the objects involved.
+class PhysicsWorld : public SceneSystem, public Trackable {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  // The world of a scene (every scene has one once the engine runs).
+  static PhysicsWorld* Of(Scene& scene);
+
+  Vec3 gravity() const;
+  void SetGravity(const Vec3& gravity);
+
+  void StepPhysics(float step) override;
+  void DeliverContacts() override;
+
+  std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, unsigned layerMask,
+                                    bool hitTriggers);
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                     unsigned layerMask, bool hitTriggers);
+
+  // Brings added, removed, moved and changed bodies and colliders into the world now
+  // (steps and queries do it themselves).
+  void Sync();
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Register(Rigidbody& body);
+  void Unregister(Rigidbody& body);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#pragma once
+
+// The Bullet side of the physics world. Only the physics facility's .cpp files include this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+class btTriangleIndexVertexArray;
+
+namespace engine {
+
+class WheelCollider;
+class Scene;
+
+namespace physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct BodyRecord;
+struct ColliderRecord;
+
+enum class Motion { Static, Kinematic, Dynamic };
+
+// What the broadphase filter and the queries know of a Bullet object.
+struct ObjectInfo {
+  BodyRecord* body = nullptr;          // the body this object is, or follows
+  ColliderRecord* collider = nullptr;  // set when the object holds exactly this collider
+  Motion motion = Motion::Static;
+  bool trigger = false;
+  unsigned layers = 0;    // layer bits of its colliders
+  unsigned collides = 0;  // the layers those collide with
+};
+
+// The snapshot of a collider's fields its shape was built from.
+struct ShapeKey {
+  ColliderShape shape;
+  Vec3 scale{1, 1, 1};
+  size_t vertexCount = 0;
+  size_t triangleCount = 0;
+  bool operator==(const ShapeKey& other) const;
+};
+
+struct ColliderRecord {
+  PhysicsWorld::Impl* world = nullptr;
+  Collider* collider = nullptr;
+  unsigned long long id = 0;
+  ShapeKey key;
+  bool keyBuilt = false;
+  std::unique_ptr<btCollisionShape> shape;  // null when the data make no shape
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  std::vector<btVector3> meshVertices;
+  std::vector<int> meshIndices;
+  std::vector<float> heightData;
+  btTransform offset = btTransform::getIdentity();  // the shape in the object's frame
+  float volume = 0;
+  int layer = 0;
+  bool trigger = false;
+  bool attached = false;
+  bool builtOnBody = false;
+  bool builtOnKinematic = false;
+  // The object and its ancestors when the owning body was last looked up.
+  std::vector<const SceneObject*> chain;
+  BodyRecord* body = nullptr;  // the body it belongs to
+  // Its own Bullet object: static scenery, or a trigger (which follows its body).
+  std::unique_ptr<btCollisionObject> object;
+  ObjectInfo info;
+  Vec3 syncedPosition{0, 0, 0};
+  Quat syncedRotation{1, 0, 0, 0};
+};
+
+struct WheelRecord;
+
+struct BodyRecord {
+  PhysicsWorld::Impl* world = nullptr;
+  Rigidbody* rigidbody = nullptr;
+  unsigned long long id = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> placeholder;
+  std::vector<ColliderRecord*> children;  // compound children in order; nullptr = placeholder
+  std::vector<ColliderRecord*> triggers;
+  ObjectInfo info;
+  bool inWorld = false;
+  bool dirty = true;
+  bool kinematic = false;
+  bool keepAwake = false;
+  int depth = 0;  // ancestors of its object
+  Vec3 com{0, 0, 0};  // centre of mass in the object's axes, metres from its origin
+  // Child poses in the object's frame, as the compound was built.
+  std::vector<std::pair<Vec3, Quat>> childPoses;
+  Vec3 syncedPosition{0, 0, 0};
+  Quat syncedRotation{1, 0, 0, 0};
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  bool moved = false;  // a kinematic move target was taken this step
+  Vec3 preStepVelocity{0, 0, 0};
+  float builtMass = -1;
+  bool builtGravity = true;
+  RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;
+
+  // The Bullet body's transform for an object pose.
+  btTransform BulletPose(const Vec3& position, const Quat& rotation) const;
+};
+
+// A pair of colliders touching after a step, ordered by record id.
+using PairKey = std::pair<unsigned long long, unsigned long long>;
+
+struct PairState {
+  Ref<Collider> a;
+  Ref<Collider> b;
+  bool trigger = false;
+  Vec3 velocityA{0, 0, 0};
+  Vec3 velocityB{0, 0, 0};
+  std::vector<ContactPoint> contacts;  // as seen from a
+};
+
+enum class ContactPhase { Enter, Stay, Exit };
+
+struct ContactEvent {
+  ContactPhase phase = ContactPhase::Enter;
+  PairState pair;
+};
+
+struct RayHitRecord {
+  float fraction = 0;
+  ColliderRecord* collider = nullptr;
+  Vec3 normal{0, 0, 0};
+};
+
+struct RayQuery {
+  Vec3 origin{0, 0, 0};
+  Vec3 direction{0, 0, 1};  // unit length
+  float maxDistance = 0;
+  unsigned layerMask = Physics::kAllLayers;
+  bool hitTriggers = false;
+  const BodyRecord* ignoreBody = nullptr;
+};
+
+// Components whose world went while they lived on: the world of the scene they are in
+// next takes them in.
+void AddOrphan(Component* component);
+void ForgetOrphan(Component* component);
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  Impl(PhysicsWorld& owner, Scene& scene);
+  ~Impl();
+
+  PhysicsWorld& owner;
+  Scene& scene;
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+
+  std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders;  // registration order
+  std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;
+  std::vector<WheelCollider*> wheels;
+  unsigned long long nextId = 1;
+  unsigned long long layerRevision = 0;
+  bool bodiesChanged = true;
+  bool writeOrderDirty = true;
+  std::vector<physics_detail::BodyRecord*> writeOrder;
+  Vec3 gravity{0, -9.81f, 0};
+
+  std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
+  std::vector<physics_detail::ContactEvent> events;
+  std::vector<physics_detail::ContactEvent> pendingExits;
+
+  void Sync(bool forStep);
+  void Step(float step);
+  void Deliver();
+
+  physics_detail::ColliderRecord* Add(Collider& collider);
+  void Remove(physics_detail::ColliderRecord* record);
+  physics_detail::BodyRecord* Add(Rigidbody& body);
+  void Remove(physics_detail::BodyRecord* record);
+
+  // Every accepted hit along the ray (nearest first when all = true; else only the nearest).
+  std::vector<physics_detail::RayHitRecord> CastRay(const physics_detail::RayQuery& query, bool all);
+  RaycastHit ToHit(const physics_detail::RayQuery& query, const physics_detail::RayHitRecord& hit) const;
+
+  // The collider behind a Bullet object and a compound child index.
+  static physics_detail::ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);
+  void ApplyBodySettings(physics_detail::BodyRecord& body);
+
+ private:
+  physics_detail::BodyRecord* FindBody(Collider& collider);
+  void CheckCollider(physics_detail::ColliderRecord& record);
+  void BuildShape(physics_detail::ColliderRecord& record);
+  void Detach(physics_detail::ColliderRecord& record);
+  void Attach(physics_detail::ColliderRecord& record, physics_detail::BodyRecord* body);
+  void RebuildBody(physics_detail::BodyRecord& body);
+  // Takes the body out of the world and drops its compound; the next sync rebuilds it.
+  void Dismantle(physics_detail::BodyRecord& body);
+  void RunWheels(float step);
+  void SyncPoses(bool forStep);
+  void WriteBack();
+  void GatherContacts();
+  void QueueExits(unsigned long long colliderId);
+  void RefreshInfo(physics_detail::ColliderRecord& record);
+  void RefreshInfo(physics_detail::BodyRecord& body);
+  void AdoptOrphans();
+};
+
+}  // namespace engine

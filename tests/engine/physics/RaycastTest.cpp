@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Terrain.h"
+#include "engine/physics/TerrainCollider.h"
+#include "PhysicsFixture.h"
+
+namespace {
+
+using engine::Physics;
+using engine::SceneObject;
+using engine::Vec3;
+using physics_test::PhysicsTest;
+
+// Along +z from the origin: a trigger at 3, a box on "Ground" at 5, a ball at 8.
+class RaycastTest : public PhysicsTest {
+ protected:
+  RaycastTest() {
+    Box("Gate", {0, 0, 3}, {2, 2, 1})->GetComponent<engine::BoxCollider>()->isTrigger = true;
+    Box("Wall", {0, 0, 5}, {2, 2, 1}, 0, physics_test::kGround);
+    Ball("Ball", {0, 0, 8}, 0.5f, 1)->GetComponent<engine::Rigidbody>()->useGravity = false;
+  }
+};
+
+TEST_F(RaycastTest, FindsTheNearestHitOnTheAskedLayers) {
+  struct Case {
+    const char* what;
+    unsigned mask;
+    bool triggers;
+    float maxDistance;
+    const char* expected;  // nullptr: no hit
+    float distance;
+    Vec3 normal;
+  };
+  const unsigned allButGround = ~engine::Layers::Mask(physics_test::kGround);
+  const Case cases[] = {
+      {"triggers skipped", Physics::kAllLayers, false, 100, "Wall", 4.5f, {0, 0, -1}},
+      {"triggers asked for", Physics::kAllLayers, true, 100, "Gate", 2.5f, {0, 0, -1}},
+      {"ground masked out", allButGround, false, 100, "Ball", 7.5f, {0, 0, -1}},
+      {"too short", Physics::kAllLayers, false, 4.4f, nullptr, 0, {}},
+      {"empty layer mask", engine::Layers::Mask(20), true, 100, nullptr, 0, {}},
+  };
+  for (const Case& c : cases) {
+    auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << c.what << ": hit " << hit->object->name;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->object->name, c.expected) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+    EXPECT_NEAR(glm::length(hit->point - Vec3(0, 0, c.distance)), 0.0f, 1e-3f) << c.what;
+    EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-3f) << c.what;
+  }
+}
+
+TEST_F(RaycastTest, RaycastAllListsEveryHitNearestFirst) {
+  auto hits = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, Physics::kAllLayers, true);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].object->name, "Gate");
+  EXPECT_EQ(hits[1].object->name, "Wall");
+  EXPECT_EQ(hits[2].object->name, "Ball");
+  EXPECT_EQ(hits[2].rigidbody, hits[2].object->GetComponent<engine::Rigidbody>());
+  EXPECT_EQ(hits[1].rigidbody, nullptr) << "static scenery";
+  EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100).size(), 2u);
+}
+
+TEST_F(RaycastTest, ARayFromInsideAColliderDoesNotHitIt) {
+  auto hit = Physics::Raycast({0, 0, 5}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name, "Ball");
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0})) << "no direction, no hit";
+}
+
+TEST_F(RaycastTest, SeesCollidersAddedMovedAndRemovedThisFrame) {
+  SceneObject* post = Box("Post", {0, 0, 1}, {1, 1, 1});
+  EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1})->object, post);
+  post->transform().localPosition = {0, 10, 1};
+  EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1})->object->name, "Wall");
+  post->transform().localPosition = {0, 0, 1};
+  post->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1})->object->name, "Wall");
+}
+
+TEST_F(PhysicsTest, MeshCollidersAreHitOnTheirFrontAndCarryBodies) {
+  SceneObject* ground = Create("Ground");
+  auto* mesh = ground->AddComponent<engine::MeshCollider>();
+  mesh->SetMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
+  auto hit = Physics::Raycast({1, 5, 1}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 5.0f, 1e-4f);
+  EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast({1, -5, 1}, {0, 1, 0})) << "the back face is not hit";
+
+  SceneObject* ball = Ball("Ball", {0, 2, 0}, 0.5f, 1);
+  RunSeconds(2);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsTest, ABrokenMeshLogsOnceAndCollidesWithNothing) {
+  struct Case {
+    std::vector<int> triangles;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{0, 1}, "MeshCollider on 'Broken': the triangle list has 2 indices, not a multiple of 3"},
+      {{0, 1, 7}, "MeshCollider on 'Broken': triangle index 7 is outside the 3 vertices"},
+  };
+  for (const Case& c : cases) {
+    engine().NewScene("Meshes");
+    auto* mesh = Create("Broken")->AddComponent<engine::MeshCollider>();
+    mesh->SetMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, c.triangles);
+    RunFrames(3);
+    EXPECT_EQ(log.Count(c.message), 1) << c.message;
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, -1, 0}));
+  }
+}
+
+TEST_F(PhysicsTest, TerrainIsSolidAndMapsTextureWeightsByCell) {
+  SceneObject* land = Create("Land");
+  land->transform().localPosition = {-50, 0, -50};
+  auto* terrain = land->AddComponent<engine::Terrain>();
+  terrain->size = {100, 20, 100};
+  // A ramp along x: height 0 at x = -50 up to 10 at x = 50.
+  std::vector<float> heights;
+  for (int z = 0; z < 5; ++z) {
+    for (int x = 0; x < 5; ++x) heights.push_back(0.5f * x / 4);
+  }
+  terrain->SetHeights(5, heights);
+  terrain->layers = {"Grass", "Sand"};
+  terrain->alphamapWidth = 2;
+  terrain->alphamapHeight = 2;
+  // Cells (x, z): (0,0) grass, (1,0) sand, (0,1) tie, (1,1) nothing.
+  terrain->alphamaps = {1, 0, 0, 1, 0.5f, 0.5f, 0, 0};
+  land->AddComponent<engine::TerrainCollider>();
+
+  for (float x : {-40.0f, 0.0f, 25.0f}) {
+    auto hit = Physics::Raycast({x, 50, 10}, {0, -1, 0});
+    ASSERT_TRUE(hit) << x;
+    EXPECT_NEAR(hit->point.y, (x + 50) / 10, 1e-3f) << x;
+    EXPECT_NEAR(terrain->SampleHeight({x, 0, 10}), (x + 50) / 10, 1e-3f) << x;
+    EXPECT_EQ(hit->collider, land->GetComponent<engine::TerrainCollider>());
+  }
+  struct Case {
+    Vec3 position;
+    std::vector<float> weights;
+    int dominant;
+  };
+  const Case cases[] = {
+      {{-30, 0, -30}, {1, 0}, 0},
+      {{10, 0, -30}, {0, 1}, 1},
+      {{-30, 0, 10}, {0.5f, 0.5f}, 0},  // a tie goes to the lower index
+      {{10, 0, 10}, {0, 0}, 0},
+      {{49.99f, 0, -50}, {0, 1}, 1},
+      {{-80, 0, 80}, {0.5f, 0.5f}, 0},  // outside: the nearest edge cell
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terrain->GetTextureWeights(c.position), c.weights) << c.position.x << "," << c.position.z;
+    EXPECT_EQ(terrain->GetDominantLayer(c.position), c.dominant) << c.position.x << "," << c.position.z;
+  }
+}
+
+TEST_F(PhysicsTest, ATerrainWithTheWrongNumberOfSamplesLogsAndStaysOpen) {
+  SceneObject* land = Create("Land");
+  auto* terrain = land->AddComponent<engine::Terrain>();
+  terrain->heightmapResolution = 4;
+  terrain->heights = {0, 0, 0};
+  land->AddComponent<engine::TerrainCollider>();
+  RunFrames(1);
+  EXPECT_EQ(log.Count("Terrain on 'Land': 3 height samples for a resolution of 4 (expected resolution squared, at least 2)"), 1);
+  EXPECT_FALSE(Physics::Raycast({1, 10, 1}, {0, -1, 0}));
+}
+
+}  // namespace
