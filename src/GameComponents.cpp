@@ -9,6 +9,7 @@
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/NitroController.h"
 
 void RegisterGameComponents() {
   engine::Registry& registry = engine::Registry::Global();
@@ -55,4 +56,5 @@ void RegisterGameComponents() {
   registry.AddEnum<Car_Controller::VehicleTyres>("VehicleTyres", {{"Race", Car_Controller::VehicleTyres::Race},
                                                                   {"Drift", Car_Controller::VehicleTyres::Drift}});
   registry.Add<Car_Controller>("Car_Controller");
+  registry.Add<NitroController>("NitroController");
 }

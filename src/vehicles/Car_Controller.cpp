@@ -75,3 +75,5 @@ void Car_Controller::Describe(engine::TypeBuilder<Car_Controller>& type) {
   type.Field("soundManager", &Car_Controller::soundManager);
   type.Field("limitend", &Car_Controller::limitend);
 }
+
+void Car_Controller::OnCreate() { instance = this; }

@@ -102,4 +102,7 @@ class Car_Controller : public engine::Component {
   bool limitend = false;
 
   static void Describe(engine::TypeBuilder<Car_Controller>& type);
+
+ protected:
+  void OnCreate() override;
 };
