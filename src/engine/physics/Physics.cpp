@@ -13,6 +13,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,7 @@ void RegisterPhysicsComponents() {
   registry.Add<MeshCollider>("MeshCollider");
   registry.Add<Terrain>("Terrain");
   registry.Add<TerrainCollider>("TerrainCollider");
+  registry.Add<WheelCollider>("WheelCollider");
 }
 
 }  // namespace engine

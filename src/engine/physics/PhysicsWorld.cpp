@@ -14,6 +14,7 @@
 #include "engine/physics/ContactDispatch.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Terrain.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace engine {
 
@@ -171,6 +172,11 @@ PhysicsWorld::Impl::~Impl() {
     b->rigidbody->record_ = nullptr;
     AddOrphan(b->rigidbody);
   }
+  for (WheelCollider* wheel : wheels) {
+    wheel->world_ = nullptr;
+    AddOrphan(wheel);
+  }
+  wheels.clear();
   bodies.clear();
   colliders.clear();
 }
@@ -186,6 +192,7 @@ void PhysicsWorld::Impl::AdoptOrphans() {
     ForgetOrphan(c);
     if (auto* body = dynamic_cast<Rigidbody*>(c)) owner.Register(*body);
     else if (auto* collider = dynamic_cast<Collider*>(c)) owner.Register(*collider);
+    else if (auto* wheel = dynamic_cast<WheelCollider*>(c)) owner.Register(*wheel);
   }
 }
 
@@ -235,6 +242,7 @@ void PhysicsWorld::Impl::Remove(BodyRecord* record) {
     record->rigidbody->angularVelocity_ = FromBt(record->body->getAngularVelocity());
   }
   record->rigidbody->record_ = nullptr;
+  std::erase(writeOrder, record);
   std::erase_if(bodies, [record](const auto& b) { return b.get() == record; });
   bodiesChanged = true;
 }
@@ -755,8 +763,6 @@ void PhysicsWorld::Impl::Step(float step) {
   GatherContacts();
 }
 
-void PhysicsWorld::Impl::RunWheels(float) {}
-
 // ---------------------------------------------------------------------------------------
 // Contacts
 
@@ -924,7 +930,7 @@ void PhysicsWorld::Impl::Deliver() {
 namespace {
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
-  RayCollector(const RayQuery& q, bool a) : query(q), all(a) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces; }
+  RayCollector(const RayQuery& q, bool a) : query(q), all(a) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ObjectInfo* info = InfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -1043,6 +1049,18 @@ void PhysicsWorld::Register(Collider& collider) {
 
 void PhysicsWorld::Unregister(Collider& collider) {
   if (collider.record_) impl_->Remove(collider.record_);
+}
+
+void PhysicsWorld::Register(WheelCollider& wheel) {
+  if (wheel.world_) return;
+  wheel.world_ = this;
+  impl_->wheels.push_back(&wheel);
+}
+
+void PhysicsWorld::Unregister(WheelCollider& wheel) {
+  if (wheel.world_ != this) return;
+  std::erase(impl_->wheels, &wheel);
+  wheel.world_ = nullptr;
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {

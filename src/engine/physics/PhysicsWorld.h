@@ -14,6 +14,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Scene;
+class WheelCollider;
 
 // One scene's physics: its bodies, colliders and wheels in one world, stepped once per
 // physics step with a fixed step, so the same inputs give the same result bit for bit.
@@ -49,10 +50,13 @@ class PhysicsWorld : public SceneSystem, public Trackable {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend class WheelCollider;
   void Register(Collider& collider);
   void Unregister(Collider& collider);
   void Register(Rigidbody& body);
   void Unregister(Rigidbody& body);
+  void Register(WheelCollider& wheel);
+  void Unregister(WheelCollider& wheel);
 
   std::unique_ptr<Impl> impl_;
 };

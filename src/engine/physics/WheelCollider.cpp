@@ -1,0 +1,422 @@
+#include "engine/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr int kIterations = 10;
+// Below this speed the tyre holds like static friction (no slip), so a parked vehicle
+// neither creeps nor trembles; above it the curves' rising slope lets it slip.
+constexpr float kStickSpeed = 1.0f;
+constexpr float kTwoPi = 6.28318531f;
+
+}  // namespace
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+  const float s = std::abs(slip);
+  if (s <= extremumSlip) return extremumSlip > 0 ? extremumValue * s / extremumSlip : extremumValue;
+  if (s >= asymptoteSlip) return asymptoteValue;
+  return extremumValue + (asymptoteValue - extremumValue) * (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+}
+
+namespace {
+
+// The most grip the tyre gives at a slip: the peak until the extremum, then the curve.
+float GripLimit(const WheelFrictionCurve& c, float slip) {
+  const float s = std::abs(slip);
+  return s <= c.extremumSlip ? c.extremumValue : c.Evaluate(s);
+}
+
+// Newtons of grip per m/s of slip on the rising part of the curve, per newton of load.
+float RisingSlope(const WheelFrictionCurve& c) {
+  return c.extremumSlip > 0 ? c.extremumValue / c.extremumSlip : 0.0f;
+}
+
+}  // namespace
+
+void WheelCollider::Describe(TypeBuilder<WheelCollider>& type) {
+  type.Field("center", &WheelCollider::center);
+  type.Field("radius", &WheelCollider::radius);
+  type.Field("suspensionDistance", &WheelCollider::suspensionDistance);
+  type.Field("suspensionSpring", &WheelCollider::suspensionSpring);
+  type.Field("mass", &WheelCollider::mass);
+  type.Field("wheelDampingRate", &WheelCollider::wheelDampingRate);
+  type.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
+  type.Field("forwardFriction", &WheelCollider::forwardFriction);
+  type.Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
+  type.Field("motorTorque", &WheelCollider::motorTorque);
+  type.Field("brakeTorque", &WheelCollider::brakeTorque);
+  type.Field("steerAngle", &WheelCollider::steerAngle);
+}
+
+WheelCollider::~WheelCollider() {
+  if (world_) world_->Unregister(*this);
+  ForgetOrphan(this);
+}
+
+void WheelCollider::OnEnable() {
+  extension_ = suspensionDistance;
+  if (PhysicsWorld* world = PhysicsWorld::Of(scene())) world->Register(*this);
+}
+
+void WheelCollider::OnDisable() {
+  if (world_) world_->Unregister(*this);
+  grounded_ = false;
+  hit_ = WheelHit{};
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+  if (!grounded_) {
+    hit = WheelHit{};
+    return false;
+  }
+  hit = hit_;
+  return true;
+}
+
+void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+  const Transform& t = transform();
+  position = t.TransformPoint(center) - glm::normalize(t.up()) * extension_;
+  rotation = t.rotation() * glm::angleAxis(glm::radians(steerAngle), math::kUp) * glm::angleAxis(spinAngle_, math::kRight);
+}
+
+float WheelCollider::rpm() const { return spin_ * 60.0f / kTwoPi; }
+
+Rigidbody* WheelCollider::attachedRigidbody() const { return object().GetComponentInParent<Rigidbody>(); }
+
+// ---------------------------------------------------------------------------------------
+// The wheel step, run by the world after every component's physics step and before Bullet's.
+
+namespace {
+
+struct Contact {
+  WheelCollider* wheel = nullptr;
+  btVector3 point, normal, forward, side, arm;  // arm: from the centre of mass to where forces act
+  btVector3 groundVelocity{0, 0, 0};
+  btRigidBody* ground = nullptr;  // a moving ground that takes the reaction
+  float load = 0;
+  float inertia = 1;  // of the wheel's spin
+  float forwardMass = 0, sideMass = 0;  // inverse effective masses of the body along the two directions
+  float forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
+  float freeSpin = 0;  // after motor and bearing, before brake and tyre
+};
+
+// Shares the body's mass among its wheels so their loads balance it about its centre of
+// mass: the least-squares split of Sum m = M, Sum m x = 0, Sum m z = 0.
+std::vector<float> SprungMasses(const std::vector<btVector3>& local, float mass) {
+  const size_t n = local.size();
+  std::vector<float> out(n, n ? mass / static_cast<float>(n) : 0.0f);
+  if (n < 2) return out;
+  double sx = 0, sz = 0, sxx = 0, szz = 0, sxz = 0;
+  for (const btVector3& p : local) {
+    sx += p.x();
+    sz += p.z();
+    sxx += p.x() * p.x();
+    szz += p.z() * p.z();
+    sxz += p.x() * p.z();
+  }
+  const double N = static_cast<double>(n);
+  // Solve [[N, sx, sz], [sx, sxx, sxz], [sz, sxz, szz]] (a, b, c) = (M, 0, 0).
+  const double det = N * (sxx * szz - sxz * sxz) - sx * (sx * szz - sxz * sz) + sz * (sx * sxz - sxx * sz);
+  double a = mass / N, b = 0, c = 0;
+  const double scale = std::max(1.0, sxx + szz);
+  if (std::abs(det) > 1e-9 * scale * scale * N) {
+    a = mass * (sxx * szz - sxz * sxz) / det;
+    b = mass * -(sx * szz - sxz * sz) / det;
+    c = mass * (sx * sxz - sxx * sz) / det;
+  } else if (sxx * N - sx * sx > 1e-9 * scale * N) {
+    // Wheels in a line across: balance along x only.
+    const double d = N * sxx - sx * sx;
+    a = mass * sxx / d;
+    b = -mass * sx / d;
+  } else if (szz * N - sz * sz > 1e-9 * scale * N) {
+    const double d = N * szz - sz * sz;
+    a = mass * szz / d;
+    c = -mass * sz / d;
+  }
+  double total = 0;
+  for (size_t k = 0; k < n; ++k) {
+    out[k] = static_cast<float>(std::max(0.0, a + b * local[k].x() + c * local[k].z()));
+    total += out[k];
+  }
+  if (total <= 0) return std::vector<float>(n, mass / static_cast<float>(n));
+  for (float& m : out) m = static_cast<float>(m * mass / total);
+  return out;
+}
+
+float InverseMassAlong(const btRigidBody& body, const btVector3& arm, const btVector3& direction) {
+  const btVector3 turn = arm.cross(direction);
+  return body.getInvMass() + turn.dot(body.getInvInertiaTensorWorld() * turn);
+}
+
+// Spins the wheel down by its brake: an angular impulse of at most torque x step.
+void Brake(float& spin, float& impulse, float torque, float inertia, float step) {
+  const float limit = std::max(torque, 0.0f) * step;
+  const float wanted = std::clamp(impulse - inertia * spin, -limit, limit);
+  spin += (wanted - impulse) / inertia;
+  impulse = wanted;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::RunWheels(float step) {
+  if (wheels.empty()) return;
+  // Wheels by body, both in registration order.
+  std::vector<std::pair<BodyRecord*, std::vector<WheelCollider*>>> groups;
+  for (WheelCollider* wheel : wheels) {
+    if (!IsLiveOnActiveObject(wheel) || !wheel->enabled()) continue;
+    BodyRecord* body = nullptr;
+    for (SceneObject* o = &wheel->object(); o && !body; o = o->parent()) {
+      for (const auto& c : o->components()) {
+        auto* rigidbody = dynamic_cast<Rigidbody*>(c.get());
+        if (rigidbody && rigidbody->record_ && rigidbody->record_->world == this && rigidbody->record_->inWorld) {
+          body = rigidbody->record_;
+          break;
+        }
+      }
+    }
+    if (!body) {
+      wheel->grounded_ = false;
+      wheel->hit_ = WheelHit{};
+      continue;
+    }
+    auto it = std::find_if(groups.begin(), groups.end(), [body](const auto& g) { return g.first == body; });
+    if (it == groups.end()) groups.push_back({body, {wheel}});
+    else it->second.push_back(wheel);
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) { return x.first->id < y.first->id; });
+
+  for (auto& [record, list] : groups) {
+    btRigidBody& body = *record->body;
+    const Rigidbody& rb = *record->rigidbody;
+    const bool moving = !record->kinematic;
+    bool changed = false;
+    for (WheelCollider* w : list) {
+      changed |= w->motorTorque != w->lastMotor_ || w->brakeTorque != w->lastBrake_ || w->steerAngle != w->lastSteer_;
+      w->lastMotor_ = w->motorTorque;
+      w->lastBrake_ = w->brakeTorque;
+      w->lastSteer_ = w->steerAngle;
+    }
+    if (moving && changed) body.activate(true);
+    const bool simulate = moving && body.isActive();
+    const btVector3 com = body.getCenterOfMassPosition();
+
+    // Sprung masses from the mounts in the body's axes.
+    std::vector<btVector3> local;
+    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+    for (WheelCollider* w : list) local.push_back((ToBt(w->transform().TransformPoint(w->center)) - com) * basis);
+    const std::vector<float> sprung = SprungMasses(local, std::max(rb.mass, 1e-3f));
+
+    // 1. Suspension: one ray per wheel, spring and damper on the body.
+    std::vector<Contact> contacts;
+    for (size_t k = 0; k < list.size(); ++k) {
+      WheelCollider& w = *list[k];
+      w.sprungMass_ = sprung[k];
+      const Transform& t = w.transform();
+      const Vec3 up = glm::normalize(t.up());
+      const Vec3 mount = t.TransformPoint(w.center);
+      const float radius = std::max(w.radius, 1e-3f);
+      const float travel = std::max(w.suspensionDistance, 0.0f);
+      const float inertia = std::max(0.5f * std::max(w.mass, 1e-3f) * radius * radius, 1e-4f);
+      RayQuery query{mount + up * radius, -up, travel + 2 * radius, Physics::CollisionMask(w.object().layer), false, record};
+      const auto hits = CastRay(query, false);
+      if (hits.empty()) {
+        w.grounded_ = false;
+        w.hit_ = WheelHit{};
+        w.extension_ = travel;
+        // In the air the wheel spins free: motor, bearing damping, brake.
+        w.spin_ += w.motorTorque * step / inertia;
+        w.spin_ /= 1 + std::max(w.wheelDampingRate, 0.0f) * step / inertia;
+        float brake = 0;
+        Brake(w.spin_, brake, w.brakeTorque, inertia, step);
+        w.forwardImpulse_ = w.sideImpulse_ = w.brakeImpulse_ = 0;
+        continue;
+      }
+      const RayHitRecord& hit = hits[0];
+      const float below = hit.fraction * query.maxDistance - radius;  // mount to ground
+      const float extension = below - radius;
+      const float compression = travel - extension;
+      Contact c;
+      c.wheel = &w;
+      c.inertia = inertia;
+      c.point = ToBt(mount - up * below);
+      c.normal = ToBt(hit.normal);
+      if (c.normal.dot(ToBt(up)) < 0) c.normal = -c.normal;
+      const btVector3 steered = ToBt(t.rotation() * glm::angleAxis(glm::radians(w.steerAngle), math::kUp) * math::kForward);
+      c.forward = steered - c.normal * steered.dot(c.normal);
+      if (c.forward.length2() < 1e-12f) c.forward = ToBt(t.rotation() * math::kForward);
+      c.forward.normalize();
+      c.side = c.normal.cross(c.forward).normalized();
+      c.arm = c.point + ToBt(up) * w.forceAppPointDistance - com;
+      if (BodyRecord* other = hit.collider->body; other && other->body && other != record) {
+        btRigidBody& groundBody = *other->body;
+        c.groundVelocity = groundBody.getVelocityInLocalPoint(c.point - groundBody.getCenterOfMassPosition());
+        if (!other->kinematic) c.ground = &groundBody;
+      }
+
+      // Compression speed from the mount's speed across the ground plane.
+      const btVector3 mountVelocity = body.getVelocityInLocalPoint(ToBt(mount) - com) - c.groundVelocity;
+      const float facing = std::max(c.normal.dot(ToBt(up)), 0.2f);
+      const float rate = -mountVelocity.dot(c.normal) / facing;
+      // Stiffness and damping above what one explicit step of the carried mass can take
+      // would ring; both are capped there.
+      const float carried = std::max(w.sprungMass_, 1e-3f);
+      const float spring = std::min(std::max(w.suspensionSpring.spring, 0.0f), carried / (step * step));
+      const float damper = std::min(std::max(w.suspensionSpring.damper, 0.0f), carried / step);
+      const float target = std::clamp(w.suspensionSpring.targetPosition, 0.0f, 1.0f) * travel;
+      float force = spring * (std::min(compression, travel) - target) + damper * rate;
+      if (compression > travel) {
+        // Bottomed out: the bump stop stops the body going further and eases it back out.
+        force += carried * std::max(rate, 0.0f) / step + carried * (compression - travel) * 0.2f / (step * step);
+      }
+      c.load = std::max(force, 0.0f);
+
+      w.grounded_ = true;
+      w.extension_ = std::clamp(extension, 0.0f, travel);
+      w.hit_ = WheelHit{};
+      w.hit_.collider = hit.collider->collider;
+      w.hit_.point = FromBt(c.point);
+      w.hit_.normal = FromBt(c.normal);
+      w.hit_.forwardDir = FromBt(c.forward);
+      w.hit_.sidewaysDir = FromBt(c.side);
+      w.hit_.force = c.load;
+      if (simulate) {
+        body.applyForce(c.normal * c.load, c.arm);
+        if (c.ground) {
+          c.ground->applyForce(-c.normal * c.load, c.point - c.ground->getCenterOfMassPosition());
+          c.ground->activate(true);
+        }
+      }
+      c.forwardMass = InverseMassAlong(body, c.arm, c.forward);
+      c.sideMass = InverseMassAlong(body, c.arm, c.side);
+      contacts.push_back(c);
+    }
+
+    // 2. Tyres: every wheel's grip, solved together against the body's velocity at the
+    // end of this step (with gravity and every force of the step in it).
+    const btVector3 gravityStep =
+        rb.useGravity && moving ? ToBt(gravity) * step : btVector3(0, 0, 0);
+    btVector3 v = body.getLinearVelocity();
+    btVector3 omega = body.getAngularVelocity();
+    if (simulate) {
+      v += body.getTotalForce() * body.getInvMass() * step + gravityStep;
+      omega += body.getInvInertiaTensorWorld() * body.getTotalTorque() * step;
+    }
+    auto push = [&](const Contact& c, float forwardImpulse, float sideImpulse) {
+      const btVector3 impulse = c.forward * forwardImpulse - c.side * sideImpulse;
+      v += impulse * body.getInvMass();
+      omega += body.getInvInertiaTensorWorld() * c.arm.cross(impulse);
+    };
+    for (Contact& c : contacts) {
+      WheelCollider& w = *c.wheel;
+      w.spin_ += w.motorTorque * step / c.inertia;
+      w.spin_ /= 1 + std::max(w.wheelDampingRate, 0.0f) * step / c.inertia;
+      c.freeSpin = w.spin_;
+      if (!simulate) continue;
+      // Start from last step's impulses, within this step's limits.
+      const float forwardLimit = step * c.load * std::max(w.forwardFriction.stiffness, 0.0f) *
+                                 GripLimit(w.forwardFriction, w.hit_.forwardSlip);
+      const float sideLimit = step * c.load * std::max(w.sidewaysFriction.stiffness, 0.0f) *
+                              GripLimit(w.sidewaysFriction, w.hit_.sidewaysSlip);
+      c.forwardImpulse = std::clamp(w.forwardImpulse_, -forwardLimit, forwardLimit);
+      c.sideImpulse = std::clamp(w.sideImpulse_, -sideLimit, sideLimit);
+      c.brakeImpulse = 0;
+      push(c, c.forwardImpulse, c.sideImpulse);
+    }
+    for (int iteration = 0; simulate && iteration < kIterations; ++iteration) {
+      for (Contact& c : contacts) {
+        WheelCollider& w = *c.wheel;
+        const float radius = std::max(w.radius, 1e-3f);
+        const float brakeLimit = std::max(w.brakeTorque, 0.0f) * step;
+        const btVector3 slipVelocity = v + omega.cross(c.arm) - c.groundVelocity;
+        const float along = slipVelocity.dot(c.forward);
+        const float across = slipVelocity.dot(c.side);
+        // The spin the impulses so far leave: free spin, plus brake, less the tyre's drag.
+        auto spinWith = [&](float forwardImpulse, float brakeImpulse) {
+          return c.freeSpin + (brakeImpulse - forwardImpulse * radius) / c.inertia;
+        };
+        const float spin = spinWith(c.forwardImpulse, c.brakeImpulse);
+        const float speed = std::max({std::abs(along), std::abs(across), std::abs(spin * radius)});
+        const float give = std::min(speed / kStickSpeed, 1.0f);
+        const float forwardStiffness = std::max(w.forwardFriction.stiffness, 0.0f);
+        const float sideStiffness = std::max(w.sidewaysFriction.stiffness, 0.0f);
+        // Compliance: the slip that one newton-second of grip leaves, from the curve's rising slope.
+        const float kf = c.load * forwardStiffness * RisingSlope(w.forwardFriction);
+        const float ks = c.load * sideStiffness * RisingSlope(w.sidewaysFriction);
+        const float gf = kf > 0 ? give / (kf * step) : 0.0f;
+        const float gs = ks > 0 ? give / (ks * step) : 0.0f;
+
+        // First as if the brake held the wheel still: the tyre then pulls on the body alone.
+        float forward = c.forwardImpulse + (-along - gf * c.forwardImpulse) / (c.forwardMass + gf);
+        float brake = forward * radius - c.inertia * c.freeSpin;
+        const bool held = std::abs(brake) <= brakeLimit;
+        if (!held) {
+          // The brake slips at its torque; the wheel turns and the tyre pulls on both.
+          brake = std::clamp(brake, -brakeLimit, brakeLimit);
+          const float forwardSlip = spinWith(c.forwardImpulse, brake) * radius - along;
+          const float forwardMass = radius * radius / c.inertia + c.forwardMass;
+          forward = c.forwardImpulse + (forwardSlip - gf * c.forwardImpulse) / (forwardMass + gf);
+        }
+        float side = c.sideImpulse + (across - gs * c.sideImpulse) / (c.sideMass + gs);
+        // Both grips share one friction ellipse: a locked or spinning wheel loses side grip.
+        const float forwardLimit = step * c.load * forwardStiffness *
+                                   GripLimit(w.forwardFriction, spin * radius - along);
+        const float sideLimit = step * c.load * sideStiffness * GripLimit(w.sidewaysFriction, across);
+        if (forwardLimit <= 0) forward = 0;
+        if (sideLimit <= 0) side = 0;
+        const float fx = forwardLimit > 0 ? forward / forwardLimit : 0.0f;
+        const float fy = sideLimit > 0 ? side / sideLimit : 0.0f;
+        const float usage = fx * fx + fy * fy;
+        if (usage > 1) {
+          const float shrink = 1 / std::sqrt(usage);
+          forward *= shrink;
+          side *= shrink;
+        }
+        if (held) brake = std::clamp(forward * radius - c.inertia * c.freeSpin, -brakeLimit, brakeLimit);
+        push(c, forward - c.forwardImpulse, side - c.sideImpulse);
+        c.forwardImpulse = forward;
+        c.sideImpulse = side;
+        c.brakeImpulse = brake;
+      }
+    }
+    for (Contact& c : contacts) {
+      if (!simulate) continue;
+      WheelCollider& w = *c.wheel;
+      w.spin_ = c.freeSpin + (c.brakeImpulse - c.forwardImpulse * std::max(w.radius, 1e-3f)) / c.inertia;
+    }
+    for (Contact& c : contacts) {
+      WheelCollider& w = *c.wheel;
+      const float radius = std::max(w.radius, 1e-3f);
+      if (!simulate) {
+        // Asleep or kinematic: the wheel rolls with the ground and reports no slip.
+        const btVector3 slipVelocity = body.getVelocityInLocalPoint(c.arm) - c.groundVelocity;
+        w.spin_ = slipVelocity.dot(c.forward) / radius;
+        w.hit_.forwardSlip = w.hit_.sidewaysSlip = 0;
+        w.forwardImpulse_ = w.sideImpulse_ = w.brakeImpulse_ = 0;
+        continue;
+      }
+      const btVector3 slipVelocity = v + omega.cross(c.arm) - c.groundVelocity;
+      w.hit_.forwardSlip = w.spin_ * radius - slipVelocity.dot(c.forward);
+      w.hit_.sidewaysSlip = slipVelocity.dot(c.side);
+      w.forwardImpulse_ = c.forwardImpulse;
+      w.sideImpulse_ = c.sideImpulse;
+      w.brakeImpulse_ = c.brakeImpulse;
+      const btVector3 force = (c.forward * c.forwardImpulse - c.side * c.sideImpulse) / step;
+      body.applyForce(force, c.arm);
+      if (c.ground) c.ground->applyForce(-force, c.point - c.ground->getCenterOfMassPosition());
+    }
+    for (WheelCollider* w : list) {
+      w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * step, kTwoPi);
+    }
+  }
+}
+
+}  // namespace engine
