@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/ParticleEmitter.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -99,6 +100,7 @@ void RegisterPhysicsComponents() {
   registry.Add<Terrain>("Terrain");
   registry.Add<TerrainCollider>("TerrainCollider");
   registry.Add<WheelCollider>("WheelCollider");
+  registry.Add<ParticleEmitter>("ParticleEmitter");
 }
 
 }  // namespace engine
