@@ -9,5 +9,7 @@ namespace app {
 
 int RunCommand(const std::vector<std::string>& args);
 int PrefsCommand(const std::vector<std::string>& args);
+int ScreenshotCommand(const std::vector<std::string>& args);
+int PlayCommand(const std::vector<std::string>& args);
 
 }  // namespace app

@@ -5,22 +5,26 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "engine/render/WindowRunner.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: omnibus [run|prefs] [options]   (omnibus COMMAND --help for each)";
+    "usage: omnibus [play|run|screenshot|prefs] [options]   (omnibus COMMAND --help for each)";
 
 constexpr const char* kHelp =
-    "With no command, plays the game. Until the game window exists, that is a short headless\n"
-    "demo run of the first scene that prints what happens.\n"
+    "With no command, plays the game: in a window when there is a display, else a short\n"
+    "headless demo run of the first scene that prints what happens.\n"
     "\n"
     "Commands:\n"
-    "  run     load a scene and run it headless, printing the log\n"
-    "  prefs   list, read, write or reset the preferences store\n";
+    "  play        open the game window\n"
+    "  run         load a scene and run it headless, printing the log\n"
+    "  screenshot  run a scene headless and write its last frame as a PNG\n"
+    "  prefs       list, read, write or reset the preferences store\n";
 
 int Play() {
-  std::puts("Omnibus: no game window yet; running the headless demo.");
+  if (engine::WindowRunner::DisplayAvailable()) return app::PlayCommand({});
+  std::puts("Omnibus: no display; running the headless demo.");
   return app::RunCommand({"--headless", "--scene", "TestTrack", "--seconds", "5"});
 }
 
@@ -37,6 +41,8 @@ int main(int argc, char** argv) {
   }
   if (command == "run") return app::RunCommand(rest);
   if (command == "prefs") return app::PrefsCommand(rest);
+  if (command == "screenshot") return app::ScreenshotCommand(rest);
+  if (command == "play") return app::PlayCommand(rest);
   std::fprintf(stderr, "omnibus: unknown command '%s'\n%s\n", command.c_str(), kUsage);
   return 2;
 }

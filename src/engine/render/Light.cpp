@@ -3,7 +3,7 @@
 namespace engine {
 
 void Light::Describe(TypeBuilder<Light>& type) {
-  type.Field("type", &Light::type);
+  type.Field("lightType", &Light::lightType);
   type.Field("color", &Light::color);
   type.Field("intensity", &Light::intensity);
   type.Field("shadows", &Light::shadows);

@@ -13,7 +13,7 @@ enum class LightShadows { None, Hard, Soft };
 // directional light; it shines along its object's forward (+z).
 class Light : public Component {
  public:
-  LightType type = LightType::Directional;
+  LightType lightType = LightType::Directional;
   Color color = Color::White();
   float intensity = 1;
   LightShadows shadows = LightShadows::None;

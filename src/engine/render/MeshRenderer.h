@@ -12,8 +12,8 @@ namespace engine {
 
 class Mesh;
 
-// Draws its object's MeshFilter mesh with one material per slot (a slot past the last
-// material reuses the last). A renderer without materials draws nothing.
+// Draws its object's MeshFilter mesh once with each of its materials, in slot order (meshes
+// are one part, so a second material is a second pass). Without materials it draws nothing.
 class MeshRenderer : public Component {
  public:
   std::vector<std::shared_ptr<const Material>> materials;

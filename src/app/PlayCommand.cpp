@@ -1,0 +1,91 @@
+// `omnibus play` (and `omnibus` alone on a desktop): the game in a window.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "app/PictureSize.h"
+#include "engine/core/LevelDataError.h"
+#include "engine/render/WindowRunner.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: omnibus play [--scene NAME] [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--seed N]\n"
+    "                    [--prefs PATH] [--assets DIR]";
+
+constexpr const char* kHelp =
+    "Opens the game window at the first scene of the build order (or --scene) and runs until the\n"
+    "window is closed or the game quits.\n"
+    "\n"
+    "  --scene NAME      start at this scene instead\n"
+    "  --fullscreen      fill the screen\n"
+    "  --size WxH        window size in pixels (default 1280x720)\n"
+    "  --no-vsync        draw as fast as possible\n"
+    "  --seconds S       close after S seconds of real time\n"
+    "  --seed N          seed of the random source (default: from the clock, printed)\n"
+    "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
+    "  --assets DIR      the assets folder\n"
+    "\n"
+    "Exit codes: 0 done, 1 no window or the scene failed, 2 bad usage.\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "omnibus play: %s\n%s\n", problem.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int PlayCommand(const std::vector<std::string>& args) {
+  Options options({"scene", "size", "seconds", "seed", "prefs", "assets"}, {"fullscreen", "no-vsync", "help"});
+  if (auto problem = options.Parse(args)) return Usage(*problem);
+  if (options.Has("help")) {
+    std::printf("%s\n\n%s", kUsage, kHelp);
+    return 0;
+  }
+  if (!options.positional().empty()) return Usage("unexpected word '" + options.positional().front() + "'");
+  engine::WindowSettings window;
+  window.fullscreen = options.Has("fullscreen");
+  window.vsync = !options.Has("no-vsync");
+  if (auto text = options.Value("size")) {
+    auto parsed = ParsePictureSize(*text);
+    if (!parsed) return Usage("--size must be WIDTHxHEIGHT, each 1..8192, not '" + *text + "'");
+    window.width = parsed->width;
+    window.height = parsed->height;
+  }
+  std::optional<double> seconds;
+  std::optional<long long> seed;
+  if (auto p = options.ReadDouble("seconds", 0, 24 * 3600, seconds)) return Usage(*p);
+  if (auto p = options.ReadInteger("seed", 0, (1LL << 62), seed)) return Usage(*p);
+
+  GameSession::Settings settings;
+  settings.assets = options.Value("assets").value_or(DefaultAssets().string());
+  if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
+  if (seed) settings.seed = static_cast<uint64_t>(*seed);
+  auto session = GameSession::Start(settings);
+  if (!session) return 1;
+  std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
+
+  engine::WindowRunner runner;
+  std::string error;
+  if (!runner.Open(window, error)) {
+    std::fprintf(stderr, "omnibus play: %s\n", error.c_str());
+    return 1;
+  }
+  try {
+    if (auto scene = options.Value("scene")) session->engine().LoadScene(*scene);
+    else session->engine().LoadScene(0);
+  } catch (const engine::LevelDataError& e) {
+    std::fprintf(stderr, "omnibus play: %s\n", e.what());
+    return 1;
+  }
+  const long long frames = runner.Run(session->engine(), seconds);
+  std::printf("Closed after %lld frames\n", frames);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,102 @@
+#include "engine/render/WindowRunner.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+bool WindowRunner::DisplayAvailable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool real = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
+}
+
+WindowRunner::WindowRunner() = default;
+
+WindowRunner::~WindowRunner() {
+  if (renderer_) {
+    SceneRenderer::SetForScreen(nullptr);
+    Graphics::SetBackend(nullptr);
+  }
+  renderer_.reset();
+  context_.reset();
+}
+
+bool WindowRunner::Open(const WindowSettings& settings, std::string& error) {
+  context_ = GlContext::CreateWindowed(settings, GlFlavour::Automatic, error);
+  if (!context_) return false;
+  renderer_ = std::make_unique<SceneRenderer>(context_->gles());
+  if (!renderer_->ready()) {
+    error = renderer_->problem();
+    renderer_.reset();
+    context_.reset();
+    return false;
+  }
+  int width = 0, height = 0;
+  context_->DrawableSize(width, height);
+  Screen::SetSize(width, height);
+  SceneRenderer::SetForScreen(renderer_.get());
+  Graphics::SetBackend(renderer_.get());
+  return true;
+}
+
+const std::string& WindowRunner::description() const {
+  static const std::string none = "no window";
+  return context_ ? context_->description() : none;
+}
+
+void WindowRunner::AddEventListener(std::function<void(const SDL_Event&)> listener) {
+  listeners_.push_back(std::move(listener));
+}
+
+bool WindowRunner::Pump(Engine& engine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    for (auto& listener : listeners_) listener(event);
+    if (event.type == SDL_QUIT) engine.Quit();
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      int width = 0, height = 0;
+      context_->DrawableSize(width, height);
+      Screen::SetSize(width, height);
+    }
+  }
+  return !engine.quitRequested();
+}
+
+long long WindowRunner::Run(Engine& engine, std::optional<double> maxSeconds) {
+  if (!context_) return 0;
+  if (!renderSystemAdded_) {
+    engine.AddSystemFactory(RenderSystem::Make);
+    renderSystemAdded_ = true;
+  }
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 start = SDL_GetPerformanceCounter();
+  Uint64 last = start;
+  long long frames = 0;
+  while (Pump(engine)) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // A stall (a dragged window, a debugger) counts as one long frame, not a leap.
+    const double delta = std::min(static_cast<double>(now - last) / frequency, 0.25);
+    last = now;
+    engine.Frame(static_cast<float>(delta));  // the scene draws at its end of frame
+    context_->Swap();
+    ++frames;
+    if (maxSeconds && static_cast<double>(now - start) / frequency >= *maxSeconds) break;
+  }
+  return frames;
+}
+
+}  // namespace engine
