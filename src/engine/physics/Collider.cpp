@@ -22,6 +22,13 @@ void Collider::OnDisable() {
   if (record_) record_->world->owner.Unregister(*this);
 }
 
+void Collider::CopyStateFrom(const Component& original) {
+  const auto& other = static_cast<const Collider&>(original);
+  if (!other.instance_) return;
+  instance_ = std::make_shared<PhysicMaterial>(*other.instance_);
+  material = instance_;
+}
+
 PhysicMaterial& Collider::MaterialInstance() {
   if (!instance_) {
     instance_ = material ? std::make_shared<PhysicMaterial>(*material) : std::make_shared<PhysicMaterial>("Default");

@@ -57,6 +57,7 @@ class Collider : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void CopyStateFrom(const Component& original) override;
 
   template <class T>
   static void DescribeCommon(TypeBuilder<T>& type) {

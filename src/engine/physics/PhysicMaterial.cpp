@@ -38,6 +38,9 @@ std::shared_ptr<const PhysicMaterial> PhysicMaterial::Create(std::string name, f
 }
 
 std::shared_ptr<const PhysicMaterial> PhysicMaterial::Load(std::string_view name) {
+  // A collider's own copy is written out under its shared material's name plus " (Instance)".
+  constexpr std::string_view kInstance = " (Instance)";
+  while (name.size() > kInstance.size() && name.ends_with(kInstance)) name.remove_suffix(kInstance.size());
   if (auto it = Created().find(name); it != Created().end()) return it->second;
   if (!Resources::HasCurrent()) return nullptr;
   const std::string relative = "physics/" + std::string(name) + ".json";

@@ -50,6 +50,12 @@ void Rigidbody::OnDisable() {
   if (record_) record_->world->owner.Unregister(*this);
 }
 
+void Rigidbody::CopyStateFrom(const Component& original) {
+  const auto& other = static_cast<const Rigidbody&>(original);
+  centerOfMass_ = other.centerOfMass_;
+  centerOfMassSet_ = other.centerOfMassSet_;
+}
+
 Vec3 Rigidbody::velocity() const {
   return record_ && record_->body ? FromBt(record_->body->getLinearVelocity()) : velocity_;
 }

@@ -79,6 +79,7 @@ class Rigidbody : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void CopyStateFrom(const Component& original) override;
 
  private:
   friend class PhysicsWorld;
