@@ -1,13 +1,22 @@
 #include "GameComponents.h"
 
 #include "ai/OpponentControl.h"
+#include "audio/SoundManager.h"
+#include "cameras/CameraManager.h"
+#include "hud/RaceUI.h"
+#include "input/PlayerControl.h"
 #include "engine/core/Reflection.h"
 #include "race/Checkpoint.h"
+#include "race/PlayerData.h"
+#include "race/ProgressTracker.h"
+#include "race/RankManager.h"
+#include "race/TimeTrialConfig.h"
 #include "race/CheckpointContainer.h"
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
+#include "vehicles/DriftPointController.h"
 #include "vehicles/Car_Controller.h"
 #include "vehicles/NitroController.h"
 
@@ -49,6 +58,20 @@ void RegisterGameComponents() {
   registry.Add<CheckpointContainer>("CheckpointContainer");
   registry.Add<SpawnpointContainer>("SpawnpointContainer");
   registry.Add<OpponentControl>("OpponentControl");
+  registry.AddEnum<SoundManager::PlayMode>("PlayMode", {{"Order", SoundManager::PlayMode::Order},
+                                                        {"Random", SoundManager::PlayMode::Random}});
+  registry.AddEnum<SoundManager::MusicStart>("MusicStart", {{"Immediate", SoundManager::MusicStart::Immediate},
+                                                            {"BeforeCountdown", SoundManager::MusicStart::BeforeCountdown},
+                                                            {"AfterCountdown", SoundManager::MusicStart::AfterCountdown}});
+  registry.Add<ProgressTracker>("ProgressTracker");
+  registry.Add<RankManager>("RankManager");
+  registry.Add<TimeTrialConfig>("TimeTrialConfig");
+  registry.Add<PlayerData>("PlayerData");
+  registry.Add<SoundManager>("SoundManager");
+  registry.Add<RaceUI>("RaceUI");
+  registry.Add<CameraManager>("CameraManager");
+  registry.Add<PlayerControl>("PlayerControl");
+  registry.Add<DriftPointController>("DriftPointController");
   registry.AddEnum<Car_Controller::Propulsion>("Propulsion", {{"RWD", Car_Controller::Propulsion::RWD},
                                                               {"FWD", Car_Controller::Propulsion::FWD}});
   registry.AddEnum<Car_Controller::SpeedUnit>("SpeedUnit", {{"MPH", Car_Controller::SpeedUnit::MPH},

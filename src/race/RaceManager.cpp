@@ -4,12 +4,30 @@
 #include <climits>
 #include <cmath>
 
+#include "audio/SoundManager.h"
+#include "cameras/CameraManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "hud/RaceUI.h"
+#include "input/PlayerControl.h"
+#include "race/PlayerData.h"
+#include "race/ProgressTracker.h"
+#include "race/RankManager.h"
+#include "race/TimeTrialConfig.h"
 #include "race/WaypointCircuit.h"
+#include "vehicles/Car_Controller.h"
+#include "vehicles/DriftPointController.h"
 
 using engine::SceneObject;
 
@@ -34,6 +52,14 @@ long long WholeNumber(float value) {
   if (value >= 2147483648.0f) return INT_MAX;
   if (value <= -2147483648.0f) return INT_MIN;
   return static_cast<long long>(value);
+}
+
+// A whole number with thousands separators and no decimals.
+std::string GroupThousands(int value) {
+  const bool negative = value < 0;
+  std::string digits = std::to_string(negative ? -static_cast<long long>(value) : static_cast<long long>(value));
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return negative ? "-" + digits : digits;
 }
 
 std::string TwoDigits(long long value) {
@@ -67,6 +93,13 @@ std::optional<std::string> RaceManager::LineReader::ReadLine() {
 
 void RaceManager::OnCreate() {
   instance = this;
+  // Respawning and knocked-out vehicles sit on "IgnoreCollision" and pass through racers.
+  const int ignoring = engine::Layers::NameToLayer("IgnoreCollision");
+  const int vehicles = engine::Layers::NameToLayer("Vehicle");
+  if (ignoring >= 0) {
+    engine::Physics::IgnoreLayerCollision(ignoring, ignoring);
+    if (vehicles >= 0) engine::Physics::IgnoreLayerCollision(ignoring, vehicles);
+  }
   if (loadRacePreferences) {
     // The DataLoader lookup and its LoadRacePreferences() come here once the loader exists.
     engine::Log::Warning("Add a DataLoader component to your scene to load race preferences!");
@@ -97,7 +130,12 @@ void RaceManager::AdjustForRaceType() {
       showStartingGrid = false;
       timerType = TimerType::CountUp;
       totalRacers = 1;
-      // The sound manager's music start moves from BeforeCountdown to AfterCountdown here.
+      // A time trial has no countdown, so music meant to start before it starts with the run.
+      if (SoundManager* sounds = SoundManager::instance.get()) {
+        if (sounds->musicStart == SoundManager::MusicStart::BeforeCountdown) {
+          sounds->musicStart = SoundManager::MusicStart::AfterCountdown;
+        }
+      }
       break;
     case RaceType::SpeedTrap:
       break;
@@ -168,17 +206,26 @@ void RaceManager::SpawnRacers() {
       if (vehicle) grid_[k] = SpawnVehicle(*vehicle, position);
     } else if (k == playerIndex) {
       const bool atTimeTrialStart = _raceType == RaceType::TimeTrial && timeTrialStartPoint;
-      grid_[k] = SpawnVehicle(*playerCar, atTimeTrialStart ? *timeTrialStartPoint : position);
-      // A time trial adds a TimeTrialConfig here, and a GhostVehicle when enableGhostVehicle is
-      // set; a drift race adds a DriftPointController unless the vehicle already has one.
+      SceneObject* player = SpawnVehicle(*playerCar, atTimeTrialStart ? *timeTrialStartPoint : position);
+      grid_[k] = player;
+      // The ghost recorder (with enableGhostVehicle) joins the time trial's start here once
+      // ghost vehicles exist.
+      if (player && _raceType == RaceType::TimeTrial) player->AddComponent<TimeTrialConfig>();
+      if (player && _raceType == RaceType::Drift && !player->GetComponent<DriftPointController>()) {
+        player->AddComponent<DriftPointController>();
+      }
     }
   }
 
-  // RankManager.instance.RefreshRacerCount() and RaceUI.instance.RefreshInRaceStandings() come here.
+  if (RankManager* ranks = RankManager::instance.get()) ranks->RefreshRacerCount();
+  if (RaceUI* hud = RaceUI::instance.get()) hud->RefreshInRaceStandings();
   SetRacerPreferences();
   LogGrid();
-  // With showStartingGrid the starting-grid camera comes on here (CameraManager); otherwise the
-  // countdown sequence starts after countdownDelay seconds.
+  if (showStartingGrid) {
+    if (CameraManager* cameras = CameraManager::instance.get()) cameras->ActivateStartingGridCamera();
+  } else {
+    StartSequence(Countdown(countdownDelay));
+  }
 }
 
 SceneObject* RaceManager::SpawnVehicle(const engine::Template& vehicle, const SceneObject& at) {
@@ -205,8 +252,321 @@ void RaceManager::SetRacerPreferences() {
       opponentNamesList.erase(opponentNamesList.begin() + pick);
     }
     // The RacerName label (showRacerNames) and RacerPointer (showRacerPointers) copies come
-    // here, then OpponentControl.SetDifficulty(aiDifficulty).
+    // here, then OpponentControl.SetDifficulty(aiDifficulty) once the AI takes a difficulty.
   }
+}
+
+void RaceManager::OnUpdate() {
+  if (_raceType == RaceType::Elimination) CalculateEliminationTime();
+}
+
+void RaceManager::OnDestroy() {
+  if (instance == this) instance.reset();
+}
+
+engine::Sequence RaceManager::Countdown(float delay) {
+  // A time trial starts at the line instead (TimeTrialConfig).
+  if (_raceType == RaceType::TimeTrial) co_return;
+  SwitchRaceState(RaceState::Racing);
+  if (CameraManager* cameras = CameraManager::instance.get()) cameras->ActivatePlayerCamera();
+  if (SoundManager* sounds = SoundManager::instance.get()) {
+    if (sounds->musicStart == SoundManager::MusicStart::BeforeCountdown) sounds->StartMusic();
+  }
+  co_await engine::WaitSeconds{delay};
+
+  startCountdown = true;
+  currentCountdownTime = countdownFrom + 1;
+  while (startCountdown) {
+    countdownTimer -= engine::Time::deltaTime();
+    if (currentCountdownTime <= 0) {
+      startCountdown = false;
+      RaceUI::PostCountDownText("GO!");
+      if (SoundManager* sounds = SoundManager::instance.get()) {
+        sounds->PlayDefaultSound(sounds->defaultSounds.startRaceSound);
+      }
+      co_await engine::WaitSeconds{4};
+      break;
+    }
+    if (countdownTimer < 0.01f) {
+      currentCountdownTime -= 1;
+      countdownTimer = 1;
+      if (currentCountdownTime >= 1) RaceUI::PostCountDownText(std::to_string(currentCountdownTime));
+    }
+    co_await engine::NextFrame{};
+  }
+
+  StartRace();
+  co_await engine::WaitSeconds{1};
+  RaceUI::PostCountDownText("");
+  co_await engine::NextFrame{};
+}
+
+void RaceManager::StartRace() {
+  for (Statistics* racer : scene().FindComponents<Statistics>()) {
+    if (Car_Controller* car = racer->GetComponent<Car_Controller>()) car->controllable = true;
+    if (_raceType == RaceType::Elimination &&
+        std::find(eliminationList.begin(), eliminationList.end(), racer) == eliminationList.end()) {
+      eliminationList.emplace_back(racer);
+    }
+  }
+  // Recording starts here (with enableReplay) once a replay manager exists.
+  if (SoundManager* sounds = SoundManager::instance.get()) {
+    if (sounds->musicStart == SoundManager::MusicStart::AfterCountdown) sounds->StartMusic();
+  }
+  raceStarted = true;
+  engine::EventLog::Emit("raceStart");
+}
+
+void RaceManager::CalculateEliminationTime() {
+  if (!raceStarted || _raceState == RaceState::Complete) return;
+  eliminationCounter -= engine::Time::deltaTime();
+  if (eliminationCounter > 0) return;
+  eliminationCounter = eliminationTime;
+  const RankManager* ranks = RankManager::instance.get();
+  if (ranks && ranks->currentRacers >= 2) KnockoutRacer(GetLastPlace());
+  AllOpponentsEliminated();
+}
+
+Statistics* RaceManager::GetLastPlace() const {
+  const RankManager* ranks = RankManager::instance.get();
+  if (!ranks || ranks->currentRacers < 1 || ranks->currentRacers > static_cast<int>(ranks->racerRanks.size())) {
+    return nullptr;
+  }
+  const SceneObject* racer = ranks->racerRanks[static_cast<size_t>(ranks->currentRacers - 1)].racer.get();
+  return racer ? racer->GetComponent<Statistics>() : nullptr;
+}
+
+void RaceManager::AllOpponentsEliminated() {
+  for (size_t k = 0; k < eliminationList.size(); ++k) {
+    const Statistics* racer = eliminationList[k].get();
+    // The racer that moves into a freed slot is looked at in a later call.
+    if (!racer || racer->knockedOut) eliminationList.erase(eliminationList.begin() + static_cast<long>(k));
+    if (eliminationList.size() == 1 && eliminationList.front() && eliminationList.front()->object().CompareTag("Player")) {
+      eliminationList.front()->FinishRace();
+    }
+  }
+}
+
+namespace {
+
+struct KnockoutWords {
+  const char* title;
+  const char* reason;
+  const char* info;
+};
+
+KnockoutWords WordsFor(RaceManager::RaceType type) {
+  switch (type) {
+    case RaceManager::RaceType::Elimination:
+      return {"ELIMINATED", "You were eliminated from the race.", " eliminated."};
+    case RaceManager::RaceType::LapKnockout:
+      return {"KNOCKED OUT", "You were knocked out of the race.", " knocked out."};
+    default:
+      return {"TIMED OUT", "You ran out of time.", " timed out."};
+  }
+}
+
+}  // namespace
+
+void RaceManager::KnockoutRacer(Statistics* racer) {
+  if (!racer) return;
+  racer->knockedOut = true;
+  const KnockoutWords words = WordsFor(_raceType);
+  const bool player = racer->object().CompareTag("Player");
+  nlohmann::json fields = {{"racer", RacerLabel(*racer)}};
+  if (player) fields["title"] = words.title;
+  engine::EventLog::Emit("knockout", fields);
+
+  if (player) {
+    SwitchRaceState(RaceState::KnockedOut);
+    racer->AIMode();
+    if (RaceUI* hud = RaceUI::instance.get()) hud->SetFailRace(words.title, words.reason);
+    // Recording stops here once a replay manager exists.
+  }
+  if (showRaceInfoMessages) {
+    RaceUI::PostRaceInfo(racer->racerDetails.racerName + words.info, 2, engine::Color::White());
+  }
+  ChangeLayer(&racer->object(), "IgnoreCollision");
+  if (RankManager* ranks = RankManager::instance.get()) ranks->RefreshRacerCount();
+}
+
+void RaceManager::EndRace(int rank) {
+  StartSequence(EndRaceSequence());
+  raceCompleted = true;
+  CalculateRaceRewards(rank);
+  // Recording stops here once a replay manager exists.
+}
+
+engine::Sequence RaceManager::EndRaceSequence() {
+  if (RaceUI* hud = RaceUI::instance.get()) {
+    hud->DisableRacePanelChildren();
+    hud->SetFinishedText("RACE COMPLETED");
+  }
+  co_await engine::WaitSeconds{3};
+  if (autoStartReplay) AutoStartReplay();
+  SwitchRaceState(RaceState::Complete);
+}
+
+void RaceManager::AutoStartReplay() {
+  // Needs a replay manager holding recorded frames; none exists in the game yet, so there is
+  // never a recording to play.
+}
+
+void RaceManager::CalculateRaceRewards(int pos) {
+  if (pos < 1 || pos > static_cast<int>(raceRewards.size())) return;
+  const RaceRewards& reward = raceRewards[static_cast<size_t>(pos - 1)];
+  engine::Prefs* prefs = engine::Prefs::Current();
+  std::string vehicleShown;
+  std::string trackShown;
+  int paid = 0;
+  if (reward.currency > 0) {
+    PlayerData::AddCurrency(reward.currency);
+    paid = reward.currency;
+    if (RaceUI* hud = RaceUI::instance.get()) hud->SetRewardText(GroupThousands(reward.currency), "", "");
+    engine::Log::Info("Reward Currency : " + std::to_string(reward.currency));
+  }
+  if (!reward.vehicleUnlock.empty() && prefs && !prefs->HasKey(reward.vehicleUnlock)) {
+    prefs->SetInt(reward.vehicleUnlock, 1);
+    vehicleShown = reward.vehicleUnlock;
+    if (RaceUI* hud = RaceUI::instance.get()) hud->SetRewardText("", vehicleShown, "");
+    engine::Log::Info("Reward Vehicle : " + vehicleShown);
+  }
+  if (!reward.trackUnlock.empty() && prefs && !prefs->HasKey(reward.trackUnlock)) {
+    prefs->SetInt(reward.trackUnlock, 1);
+    trackShown = reward.trackUnlock;
+    if (RaceUI* hud = RaceUI::instance.get()) hud->SetRewardText("", "", trackShown);
+    engine::Log::Info("Reward Track : " + trackShown);
+  }
+  engine::EventLog::Emit("reward", {{"currency", paid}, {"vehicle", vehicleShown}, {"track", trackShown}});
+}
+
+void RaceManager::SwitchRaceState(RaceState state) {
+  _raceState = state;
+  engine::EventLog::Emit("state", {{"state", StateName(state)}});
+  if (RaceUI* hud = RaceUI::instance.get()) hud->UpdateUIPanels();
+}
+
+void RaceManager::PauseRace() {
+  if (raceCompleted || _raceState == RaceState::StartingGrid) return;
+  if (_raceState == RaceState::Paused) {
+    SwitchRaceState(RaceState::Racing);
+    engine::Time::SetTimeScale(1);
+    if (SoundManager* sounds = SoundManager::instance.get()) {
+      sounds->SetVolume();
+    } else {
+      // Without a sound manager nobody else would ever bring the sound back.
+      engine::Audio::SetMasterVolume(1);
+    }
+  } else {
+    SwitchRaceState(RaceState::Paused);
+    engine::Time::SetTimeScale(0);
+    engine::Audio::SetMasterVolume(0);
+  }
+}
+
+void RaceManager::DisableRacerInput(SceneObject* racer) {
+  if (!racer) return;
+  if (PlayerControl* player = racer->GetComponent<PlayerControl>()) player->SetEnabled(false);
+  if (OpponentControl* ai = racer->GetComponent<OpponentControl>()) ai->SetEnabled(false);
+  if (Statistics* stats = racer->GetComponent<Statistics>()) {
+    if (!stats->finishedRace) stats->finishedRace = true;
+  }
+}
+
+void RaceManager::RespawnRacer(SceneObject* racer, SceneObject* node, float ignoreCollisionTime) {
+  if (!raceStarted || !racer || !node) return;
+  StartSequence(Respawn(racer, node, ignoreCollisionTime));
+}
+
+engine::Sequence RaceManager::Respawn(engine::Ref<SceneObject> racer, engine::Ref<SceneObject> node,
+                                      float ignoreCollisionTime) {
+  if (!racer || !node) co_return;
+  if (const Statistics* stats = racer->GetComponent<Statistics>()) {
+    engine::EventLog::Emit("respawn", {{"racer", RacerLabel(*stats)}});
+  }
+  const engine::Vec3 position = node->transform().position() + engine::Vec3(0, 0.1f, 0);
+  const engine::Quat rotation = node->transform().rotation();
+  if (engine::Rigidbody* body = racer->GetComponent<engine::Rigidbody>()) {
+    body->SetVelocity(engine::Vec3(0));
+    body->SetAngularVelocity(engine::Vec3(0));
+    if (!body->isKinematic) {
+      body->MovePosition(position);
+      body->MoveRotation(rotation);
+    }
+  }
+  racer->transform().SetPositionAndRotation(position, rotation);
+  ChangeLayer(racer.get(), "IgnoreCollision");
+  co_await engine::WaitSeconds{ignoreCollisionTime};
+  if (racer) ChangeLayer(racer.get(), "Default");
+}
+
+void RaceManager::ChangeLayer(SceneObject* racer, const std::string& LayerName) {
+  if (!racer) return;
+  const int layer = engine::Layers::NameToLayer(LayerName);
+  if (layer < 0) {
+    engine::Log::Warning("No layer named '" + LayerName + "'");
+    return;
+  }
+  for (SceneObject* part : racer->Descendants(true)) part->layer = layer;
+}
+
+void RaceManager::ChangeMaterial(SceneObject* racer) const {
+  if (!racer) return;
+  const engine::Shader* shader = ghostShader.empty() ? nullptr : engine::Shader::Find(ghostShader);
+  if (!shader) shader = engine::Shader::Find("Transparent/Diffuse");
+  for (engine::MeshRenderer* renderer : racer->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (renderer->materials.empty()) continue;
+    if (useGhostMaterial) {
+      if (!ghostMaterial) continue;
+      for (auto& slot : renderer->materials) slot = ghostMaterial;
+      continue;
+    }
+    for (engine::Material* material : renderer->InstanceMaterials()) {
+      if (!material) continue;
+      if (shader) material->shader = shader;
+      material->color.a = ghostAlpha;
+    }
+  }
+}
+
+void RaceManager::CreateGhostVehicle(SceneObject* racer) {
+  if (!racer) return;
+  if (activeGhostCar) {
+    scene().Destroy(activeGhostCar.get());
+    activeGhostCar.reset();
+  }
+  SceneObject* copy = scene().Instantiate(*racer, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+  if (!copy) return;
+  copy->name = "Ghost";
+  copy->tag = "Untagged";
+  activeGhostCar = copy;
+  ChangeLayer(copy, "IgnoreCollision");
+  ChangeMaterial(copy);
+  DisableRacerInput(copy);
+  // The ghost is no racer: it drops what makes one, as its replay would.
+  for (const std::unique_ptr<engine::Component>& part : copy->components()) {
+    engine::Component* component = part.get();
+    if (dynamic_cast<Statistics*>(component) || dynamic_cast<ProgressTracker*>(component) ||
+        dynamic_cast<TimeTrialConfig*>(component)) {
+      scene().Destroy(component);
+    }
+  }
+}
+
+std::string RaceManager::RacerLabel(const Statistics& racer) {
+  return racer.racerDetails.racerName.empty() ? racer.object().name : racer.racerDetails.racerName;
+}
+
+const char* RaceManager::StateName(RaceState state) {
+  switch (state) {
+    case RaceState::StartingGrid: return "StartingGrid";
+    case RaceState::Racing: return "Racing";
+    case RaceState::Paused: return "Paused";
+    case RaceState::Complete: return "Complete";
+    case RaceState::KnockedOut: return "KnockedOut";
+    case RaceState::Replay: return "Replay";
+  }
+  return "Unknown";
 }
 
 void RaceManager::LoadRacerNames() {
@@ -322,4 +682,9 @@ void RaceManager::Describe(engine::TypeBuilder<RaceManager>& type) {
   type.Field("timeTrialAutoDrive", &RaceManager::timeTrialAutoDrive);
   type.Field("penalties", &RaceManager::penalties);
   type.Field("timeLimit", &RaceManager::timeLimit);
+  type.Field("ghostShader", &RaceManager::ghostShader);
+  type.Field("ghostMaterial", &RaceManager::ghostMaterial);
+  type.Method("StartRace", &RaceManager::StartRace);
+  type.Method("PauseRace", &RaceManager::PauseRace);
+  type.Method("AutoStartReplay", &RaceManager::AutoStartReplay);
 }

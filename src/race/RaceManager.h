@@ -12,6 +12,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Sequence.h"
+#include "engine/render/Material.h"
 #include "race/Statistics.h"
 
 // What a finishing position pays.
@@ -87,7 +89,9 @@ class RaceManager : public engine::Component {
   std::shared_ptr<const engine::TextAsset> opponentNames;
   std::optional<LineReader> nameReader;
   std::string playerName = "You";
-  // ghostShader and ghostMaterial (the ghost look) come here with the renderer.
+  // The ghost look's shader by name; empty falls back to "Transparent/Diffuse".
+  std::string ghostShader;
+  std::shared_ptr<const engine::Material> ghostMaterial;
   bool startCountdown = false;
   bool continueAfterFinish = true;
   bool showRacerNames = true;
@@ -119,13 +123,42 @@ class RaceManager : public engine::Component {
   // Minutes, seconds and hundredths as "mm:ss:hh", the one time format of the game.
   static std::string FormatTime(float time);
 
+  // Race flow.
+  engine::Sequence Countdown(float delay);
+  void StartRace();
+  void EndRace(int rank);
+  void CalculateRaceRewards(int pos);
+  void KnockoutRacer(Statistics* racer);
+  Statistics* GetLastPlace() const;
+  void CalculateEliminationTime();
+  void AllOpponentsEliminated();
+  void SwitchRaceState(RaceState state);
+  void PauseRace();
+  void AutoStartReplay();
+  void DisableRacerInput(engine::SceneObject* racer);
+
+  // Respawn and the ghost look.
+  void RespawnRacer(engine::SceneObject* racer, engine::SceneObject* node, float ignoreCollisionTime);
+  engine::Sequence Respawn(engine::Ref<engine::SceneObject> racer, engine::Ref<engine::SceneObject> node,
+                           float ignoreCollisionTime);
+  static void ChangeLayer(engine::SceneObject* racer, const std::string& LayerName);
+  void ChangeMaterial(engine::SceneObject* racer) const;
+  void CreateGhostVehicle(engine::SceneObject* racer);
+
+  // The racer's name for logs and events: its racer name, else its object name.
+  static std::string RacerLabel(const Statistics& racer);
+  static const char* StateName(RaceState state);
+
   static void Describe(engine::TypeBuilder<RaceManager>& type);
 
  protected:
   void OnCreate() override;
   void OnStart() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
 
  private:
+  engine::Sequence EndRaceSequence();
   void AdjustForRaceType();
   engine::SceneObject* SpawnVehicle(const engine::Template& vehicle, const engine::SceneObject& at);
   void LogGrid() const;

@@ -7,6 +7,11 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "race/Checkpoint.h"
+
+namespace engine {
+class Collider;
+}
 
 // Who drives and what: filled in on the vehicle template; the race manager replaces the
 // racer's name when the grid is built.
@@ -51,5 +56,33 @@ class Statistics : public engine::Component {
   bool infiniteLaps = false;
   float speedRecord = 0;
 
+  void NewLap();
+  void FinishRace();
+  // The AI drives this racer from now on (only for a racer with player control).
+  void AIMode();
+  // The player drives this racer from now on (only for a racer with an AI driver).
+  void PlayerMode();
+  // What entering a trigger volume does: a lap at the finish line, a checkpoint or speed trap.
+  void EnterTrigger(engine::SceneObject& other);
+
   static void Describe(engine::TypeBuilder<Statistics>& type);
+
+ protected:
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  void FindPath();
+  void FindCheckpoints();
+  void Initialize();
+  void GetPath();
+  void CalculateRaceTimes();
+  void CheckForWrongway();
+  void CheckForRespawn();
+  void RegisterCheckpoint(Checkpoint::CheckpointType type, float timeAdd);
+  void CheckForBestTime();
+  void GhostVehicleLogic(bool firstLap, bool beatLastLap);
+  bool IsPlayer() const;
+  void ShowInfo(const std::string& text, float seconds) const;
 };

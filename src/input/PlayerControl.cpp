@@ -1,0 +1,3 @@
+#include "input/PlayerControl.h"
+
+void PlayerControl::Describe(engine::TypeBuilder<PlayerControl>& /*type*/) {}
