@@ -242,6 +242,47 @@ TEST_F(PhysicsTest, DragSlowsAndKinematicBodiesIgnoreForcesAndGravity) {
   EXPECT_EQ(pinned->transform().position(), Vec3(10, 0, 0));
 }
 
+TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
+  using engine::RigidbodyConstraints;
+  struct Case {
+    RigidbodyConstraints constraints;
+    bool falls;
+    bool spins;
+  };
+  const Case cases[] = {
+      {RigidbodyConstraints::None, true, true},
+      {RigidbodyConstraints::FreezePositionY, false, true},
+      {RigidbodyConstraints::FreezeRotation, true, false},
+      {RigidbodyConstraints::FreezeAll, false, false},
+  };
+  for (const Case& c : cases) {
+    engine().NewScene("Constraints");
+    SceneObject* box = Box("Box", {0, 10, 0}, {1, 1, 1}, 1);
+    Rigidbody& body = Body(box);
+    body.constraints = c.constraints;
+    RunFrames(1);
+    body.AddForceAtPosition({0, 0, 1}, {0.5f, 10, 0}, engine::ForceMode::Impulse);
+    RunSeconds(0.5);
+    const int n = static_cast<int>(c.constraints);
+    EXPECT_EQ(box->transform().position().y < 9, c.falls) << n;
+    EXPECT_EQ(glm::angle(box->transform().rotation()) > 0.1f, c.spins) << n;
+  }
+}
+
+TEST_F(PhysicsTest, ARestingBodyFallsAsleepAndWakesWhenPushed) {
+  Floor();
+  SceneObject* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+  RunSeconds(4);
+  EXPECT_TRUE(Body(box).IsSleeping());
+  Body(box).AddForce({0, 0, 500});
+  EXPECT_FALSE(Body(box).IsSleeping());
+  RunSeconds(0.5);
+  EXPECT_GT(box->transform().position().z, 0.5f);
+  Body(box).Sleep();
+  EXPECT_TRUE(Body(box).IsSleeping());
+  EXPECT_EQ(Body(box).velocity(), Vec3(0));
+}
+
 TEST_F(PhysicsTest, AKinematicBodyMovedByCodePushesDynamicOnes) {
   engine::PhysicsWorld::Of(scene())->SetGravity({0, 0, 0});
   SceneObject* pusher = Box("Pusher", {0, 0, 0}, {1, 1, 1}, 1);
