@@ -18,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Skybox.h"
@@ -511,6 +512,19 @@ void SceneRenderer::RenderCamera(Camera& camera) {
       (material->transparent() ? transparent : opaque).push_back(std::move(item));
     }
     ++stats.renderersDrawn;
+  }
+  for (ParticleRenderer* particles : scene.FindComponents<ParticleRenderer>()) {
+    if (!particles->enabled() || !particles->material || !Sees(camera, particles->object())) continue;
+    Item item;
+    item.mesh = particles->BuildBillboards(camera);
+    if (!item.mesh) continue;
+    item.material = particles->material.get();
+    item.distance = glm::length(particles->transform().position() - pass_.cameraPosition);
+    item.receiveShadows = false;
+    item.queue = item.material->queue();
+    item.program = item.material->shader->program();
+    if (item.program == ShaderPrograms::kSky) continue;
+    (item.material->transparent() ? transparent : opaque).push_back(std::move(item));
   }
   f.Enable(GL_DEPTH_TEST);
   f.DepthFunc(GL_LEQUAL);

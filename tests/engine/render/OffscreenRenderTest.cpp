@@ -12,6 +12,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/ParticleRenderer.h"
+#include "engine/physics/ParticleEmitter.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -236,6 +238,23 @@ TEST_F(OffscreenRenderTest, ObjectsHearWhenACameraIsAboutToDrawThemAndDynamicMes
   ExpectColor(renderer_->Render(scene()).Pixel(kWidth / 2, kHeight / 2), Color::Black(), 0.02f, "broken mesh");
   renderer_->Render(scene());
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Mesh 'Dynamic' cannot be drawn: triangles[2]: index 9 is not one of the 4 vertices"), 1);
+}
+
+TEST_F(OffscreenRenderTest, ParticlesDrawAsCameraFacingSquaresInOneCall) {
+  // Seen from the side, so a square that did not turn to the camera would be a line.
+  engine::Camera* camera = AddCamera({-6, 0, 0}, {0, 90, 0}, engine::CameraClearFlags::SolidColor);
+  engine::SceneObject* smoke = Create("Smoke");
+  auto* emitter = smoke->AddComponent<engine::ParticleEmitter>();
+  emitter->emitting = false;
+  emitter->startSpeed = 0;
+  emitter->startSize = 2;
+  emitter->startColor = {1, 0.5f, 0, 1};
+  emitter->Emit(3);
+  smoke->AddComponent<engine::ParticleRenderer>()->material = Flat("Particles", Color::White());
+  const Image image = renderer_->Render(scene());
+  ExpectColor(At(image, *camera, {0, 0.5f, 0.5f}), {1, 0.5f, 0, 1}, 0.02f, "inside a square");
+  ExpectColor(At(image, *camera, {0, 1.5f, 0}), Color::Black(), 0.02f, "beyond its edge");
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
 }
 
 // The same picture through the other ways of getting a context.
