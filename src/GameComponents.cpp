@@ -19,6 +19,8 @@
 #include "vehicles/DriftPointController.h"
 #include "vehicles/Car_Controller.h"
 #include "vehicles/NitroController.h"
+#include "vehicles/SurfaceManager.h"
+#include "vehicles/Wheels.h"
 
 void RegisterGameComponents() {
   engine::Registry& registry = engine::Registry::Global();
@@ -80,4 +82,8 @@ void RegisterGameComponents() {
                                                                   {"Drift", Car_Controller::VehicleTyres::Drift}});
   registry.Add<Car_Controller>("Car_Controller");
   registry.Add<NitroController>("NitroController");
+  registry.AddEnum<SurfaceManager::SurfaceType>("SurfaceType", {{"OnRoad", SurfaceManager::SurfaceType::OnRoad},
+                                                                {"OffRoad", SurfaceManager::SurfaceType::OffRoad}});
+  registry.Add<SurfaceManager>("SurfaceManager");
+  registry.Add<Wheels>("Wheels");
 }

@@ -1,5 +1,40 @@
 #include "vehicles/Car_Controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/ParticleEmitter.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/WheelCollider.h"
+#include "race/RaceManager.h"
+#include "race/Statistics.h"
+#include "vehicles/Wheels.h"
+
+namespace {
+
+float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float Lerp(float from, float to, float t) { return from + (to - from) * t; }
+float InverseLerp(float from, float to, float value) { return from == to ? 0 : Clamp01((value - from) / (to - from)); }
+float MoveTowards(float current, float target, float maxDelta) {
+  if (std::fabs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+// Normalised linear blend of rotations, along the shorter way.
+engine::Quat Nlerp(const engine::Quat& from, const engine::Quat& to, float t) {
+  const engine::Quat target = glm::dot(from, to) < 0 ? -to : to;
+  return glm::normalize(from * (1 - t) + target * t);
+}
+
+}  // namespace
+
 engine::Ref<Car_Controller> Car_Controller::instance;
 
 void Car_Controller::Describe(engine::TypeBuilder<Car_Controller>& type) {
@@ -10,8 +45,10 @@ void Car_Controller::Describe(engine::TypeBuilder<Car_Controller>& type) {
   type.Field("RL_Wheel", &Car_Controller::RL_Wheel);
   type.Field("RR_Wheel", &Car_Controller::RR_Wheel);
   type.Field("wheeltransformList", &Car_Controller::wheeltransformList);
-  // The wheel colliders and the body are found or checked at set-up; their fields join the
-  // description with the wheel model.
+  type.Field("FL_WheelCollider", &Car_Controller::FL_WheelCollider);
+  type.Field("FR_WheelCollider", &Car_Controller::FR_WheelCollider);
+  type.Field("RL_WheelCollider", &Car_Controller::RL_WheelCollider);
+  type.Field("RR_WheelCollider", &Car_Controller::RR_WheelCollider);
   type.Field("engineTorque", &Car_Controller::engineTorque);
   type.Field("brakeTorque", &Car_Controller::brakeTorque);
   type.Field("handbrakeTourque", &Car_Controller::handbrakeTourque);
@@ -25,6 +62,7 @@ void Car_Controller::Describe(engine::TypeBuilder<Car_Controller>& type) {
   type.Field("numberOfGears", &Car_Controller::numberOfGears);
   type.Field("currentGear", &Car_Controller::currentGear);
   type.Field("gearSpeeds", &Car_Controller::gearSpeeds);
+  type.Field("rigid", &Car_Controller::rigid);
   type.Field("centerOfMass", &Car_Controller::centerOfMass);
   type.Field("antiRollAmount", &Car_Controller::antiRollAmount);
   type.Field("downforce", &Car_Controller::downforce);
@@ -74,6 +112,401 @@ void Car_Controller::Describe(engine::TypeBuilder<Car_Controller>& type) {
   type.Field("temp", &Car_Controller::temp);
   type.Field("soundManager", &Car_Controller::soundManager);
   type.Field("limitend", &Car_Controller::limitend);
+  type.Field("wheelMass", &Car_Controller::wheelMass);
+  type.Field("suspensionSpring", &Car_Controller::suspensionSpring);
+  type.Field("suspensionDamper", &Car_Controller::suspensionDamper);
 }
 
+
 void Car_Controller::OnCreate() { instance = this; }
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+
+void Car_Controller::OnStart() {
+  temp = engine::Random::Global().Range(0, 3);
+  soundManager = scene().Find("Sound Manager");
+  SetupRigidbody();
+  SetupWheels();
+  SetupGears();
+  SetupAudio();
+  SetupMisc();
+  // The camera manager hands over its player camera here once it exists.
+}
+
+void Car_Controller::SetupRigidbody() {
+  rigid = object().GetComponent<engine::Rigidbody>();
+  if (!rigid) return;
+  rigid->SetCenterOfMass(centerOfMass);
+  rigid->drag = 0.01f;
+  rigid->angularDrag = 0;
+}
+
+void Car_Controller::SetupWheels() {
+  wheeltransformList = {FL_Wheel, FR_Wheel, RL_Wheel, RR_Wheel};
+  wheelcolliderList = {FL_WheelCollider, FR_WheelCollider, RL_WheelCollider, RR_WheelCollider};
+  wheelsComponent.clear();
+  wheelsReady_ = true;
+  for (const engine::Ref<engine::WheelCollider>& collider : wheelcolliderList) {
+    Wheels* wheels = collider ? collider->object().GetComponent<Wheels>() : nullptr;
+    wheelsComponent.emplace_back(wheels);
+    if (!wheels) wheelsReady_ = false;
+  }
+  for (const engine::Ref<Wheels>& wheels : wheelsComponent) {
+    if (wheels) wheels->SetupWheelCollider(wheelMass, suspensionSpring, suspensionDamper);
+  }
+  if (RaceManager::instance && RaceManager::instance->_raceType == RaceManager::RaceType::Drift) {
+    // Drifting wants a tail that steps out: no assist and plain tyre grip, driven at the back.
+    steerHelper = 0;
+    traction = 0;
+    if (_propulsion == Propulsion::FWD) {
+      _propulsion = Propulsion::RWD;
+      engine::Log::Info("Setting propulsion to RWD for the drift race");
+    }
+  }
+}
+
+void Car_Controller::SetupGears() {
+  numberOfGears = std::max(numberOfGears, 2);
+  gearSpeeds.assign(static_cast<size_t>(numberOfGears), 0.0f);
+  for (int i = 0; i < numberOfGears; ++i) {
+    gearSpeeds[static_cast<size_t>(i)] = Lerp(0, topSpeed, static_cast<float>(i) / static_cast<float>(numberOfGears));
+  }
+  // Well above the top speed (and what nitro adds), so the last gear is never left upwards.
+  gearSpeeds.back() = topSpeed + 60;
+  currentGear = 1;
+}
+
+void Car_Controller::SetupAudio() {
+  if (engineAudioSource) {
+    engineAudioSource->clip = engineSound;
+    engineAudioSource->loop = true;
+    engineAudioSource->spatialBlend = 1;
+    engineAudioSource->minDistance = 3;
+    engineAudioSource->Play();
+  }
+  if (nitroAudioSource) {
+    nitroAudioSource->clip = nitroSound;
+    nitroAudioSource->loop = true;
+    nitroAudioSource->spatialBlend = 1;
+    nitroAudioSource->minDistance = 3;
+    nitroAudioSource->Stop();
+  }
+}
+
+void Car_Controller::SetupMisc() {
+  topspeedCache = topSpeed;
+  speedLimit = topSpeed;
+  nitroTopSpeed = topSpeed + nitroAddedSpeed;
+  if (brakelightGroup) brakelightGroup->SetActive(false);
+  if (nitroGroup) {
+    nitroGroup->SetActive(true);
+    // Flames come only from the bursts while nitro burns.
+    for (engine::SceneObject* child : nitroGroup->children()) {
+      if (auto* emitter = child->GetComponent<engine::ParticleEmitter>()) emitter->emitting = false;
+    }
+  }
+  // Inside a race the countdown releases the racers.
+  if (controllable && RaceManager::instance) controllable = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Every frame
+
+void Car_Controller::OnUpdate() {
+  ShiftGears();
+  WheelAllignment();
+  WheelSpin();
+  DriftController();
+  onPenaltySurface = CheckForPenalty();
+  currentSpeed = CalculateSpeed();
+  NitroCameraEffect();
+}
+
+void Car_Controller::ShiftGears() {
+  if (gearSpeeds.empty()) return;
+  const int lastGear = static_cast<int>(gearSpeeds.size()) - 1;
+  const bool rollingForward = HasWheels() && Wheel(0).rpm() > 0;
+  if (currentGear < lastGear && currentSpeed >= gearSpeeds[static_cast<size_t>(currentGear)] && rollingForward) {
+    ++currentGear;
+  }
+  if (currentGear > 1 && currentSpeed < gearSpeeds[static_cast<size_t>(currentGear - 1)]) --currentGear;
+  EngineSound();
+}
+
+void Car_Controller::EngineSound() {
+  if (!engineAudioSource) return;
+  const float gearTop = gearSpeeds[static_cast<size_t>(currentGear)];
+  const float pitch = gearTop > 0 ? currentSpeed / gearTop + 1 : 1;
+  engineAudioSource->pitch = MoveTowards(engineAudioSource->pitch, pitch, 0.05f);
+  engineAudioSource->volume = MoveTowards(engineAudioSource->volume, std::fabs(motorInput) + 0.75f, 0.05f);
+}
+
+void Car_Controller::WheelAllignment() {
+  if (!HasWheels()) return;
+  for (size_t i = 0; i < 4; ++i) {
+    if (!wheeltransformList[i]) continue;
+    engine::Vec3 position;
+    engine::Quat rotation;
+    wheelcolliderList[i]->GetWorldPose(position, rotation);
+    wheeltransformList[i]->transform().SetPositionAndRotation(position, rotation);
+  }
+}
+
+void Car_Controller::WheelSpin() {
+  if (!HasWheels()) return;
+  for (size_t i = 0; i < 4; ++i) {
+    engine::WheelHit hit;
+    wheelcolliderList[i]->GetGroundHit(hit);
+    wheelsComponent[i]->shouldEmit =
+        std::fabs(hit.forwardSlip) >= forwardSlipLimit || std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
+  }
+}
+
+void Car_Controller::DriftController() {
+  // The drift score's controller reads the rear-left wheel's sideways slip here once it
+  // exists: drifting = |sideways slip| > sidewaySlipLimit.
+}
+
+bool Car_Controller::CheckForPenalty() const {
+  if (wheelsComponent.size() < 4 || !wheelsComponent[3]) return false;
+  return wheelsComponent[3]->wheelOnPenaltySurface;
+}
+
+float Car_Controller::CalculateSpeed() const {
+  if (!rigid) return 0;
+  const float raw = glm::length(rigid->velocity()) * SpeedFactor();
+  // Halves go to the even neighbour (the default rounding mode).
+  return std::nearbyint(raw);
+}
+
+void Car_Controller::NitroCameraEffect() {
+  if (!PlayerCam) return;
+  engine::Camera& camera = *PlayerCam;
+  const auto& children = camera.object().children();
+  engine::SceneObject* effect = children.empty() ? nullptr : children.front();
+  const float step = 50 * engine::Time::deltaTime();
+  if (usingNitro) {
+    if (PlayerNitro && camera.fieldOfView < max_Limit && !limitend) {
+      if (effect) effect->SetActive(true);
+      camera.fieldOfView += step;
+      if (camera.fieldOfView >= 79.1f) limitend = true;
+    }
+  } else if (camera.fieldOfView > min_Limit && limitend) {
+    if (effect) effect->SetActive(false);
+    camera.fieldOfView -= step;
+    if (camera.fieldOfView <= 60.9f) limitend = false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Every physics step
+
+void Car_Controller::OnPhysicsStep() {
+  if (!rigid) return;
+  Drive();
+  SpeedLimiter();
+  ApplyDownforce();
+  StabilizerBars();
+  velocityDir = CalculateVelocityDirection();
+}
+
+engine::WheelCollider& Car_Controller::Wheel(int index) const { return *wheelcolliderList[static_cast<size_t>(index)]; }
+
+void Car_Controller::SetDrivenMotorTorque(float torque) {
+  const int first = _propulsion == Propulsion::FWD ? 0 : 2;
+  Wheel(first).motorTorque = torque;
+  Wheel(first + 1).motorTorque = torque;
+}
+
+void Car_Controller::Drive() {
+  if (!controllable || !HasWheels()) return;
+
+  if (currentSpeed <= speedLimit) SetDrivenMotorTorque(reversing ? -engineTorque * brakeInput : engineTorque * motorInput);
+
+  Brake();
+  SteerHelper();
+  Traction();
+
+  currentSteerAngle = Lerp(maxSteerAngle, maxSteerAngle * 0.5f, Clamp01(currentSpeed / (2 * topSpeed)));
+  const float steer = std::clamp(currentSteerAngle * steerInput, -maxSteerAngle, maxSteerAngle);
+  Wheel(0).steerAngle = steer;
+  Wheel(1).steerAngle = steer;
+
+  // Decided after the torque, on the previous step's velocity: holding the brake at a
+  // standstill brakes for one step and reverses from the next.
+  reversing = brakeInput > 0 && velocityDir.z <= 0.01f;
+  speedLimit = reversing ? maxReverseSpeed : topSpeed;
+
+  SteeringWheel();
+
+  if (currentSpeed < speedLimit && motorInput > 0) rigid->AddForce(transform().forward() * boost);
+
+  if (enableSlipstream) Slipstream();
+  if (enableNitro) Nitro();
+}
+
+void Car_Controller::Brake() {
+  const int driven = _propulsion == Propulsion::FWD ? 0 : 2;
+  if (!reversing && brakeInput > 0 && handbrakeInput < 0.1f) {
+    rigid->AddForce(-transform().forward() * brakeForce);
+    for (int i = 0; i < 4; ++i) {
+      const bool isDriven = i == driven || i == driven + 1;
+      // The undriven axle lets go too, or a handbrake pulled a moment ago would stay on.
+      Wheel(i).brakeTorque = isDriven ? brakeInput * brakeTorque : 0;
+      if (isDriven) Wheel(i).motorTorque = 0;
+    }
+  } else {
+    for (int i = 0; i < 4; ++i) Wheel(i).brakeTorque = 0;
+  }
+
+  if (handbrakeInput > 0) {
+    Wheel(2).brakeTorque = handbrakeInput * handbrakeTourque;
+    Wheel(3).brakeTorque = handbrakeInput * handbrakeTourque;
+  }
+
+  if (motorInput == 0 && brakeInput == 0 && glm::length(rigid->velocity()) > 1) {
+    rigid->AddForce((velocityDir.z >= 0.01f ? -transform().forward() : transform().forward()) * 250.0f);
+  }
+
+  if (brakelightGroup) brakelightGroup->SetActive(brakeInput > 0.3f);
+}
+
+void Car_Controller::SteerHelper() {
+  for (int i = 0; i < 4; ++i) {
+    engine::WheelHit hit;
+    Wheel(i).GetGroundHit(hit);
+    // A wheel in the air: keep the old heading, the helper waits for all four.
+    if (hit.normal == engine::Vec3(0, 0, 0)) return;
+  }
+  const float yaw = transform().eulerAngles().y;
+  // Across the 0/360 seam the difference looks huge and the step is skipped.
+  if (std::fabs(currentRotation - yaw) < 10) {
+    const engine::Quat turn = engine::math::FromEuler({0, (yaw - currentRotation) * steerHelper * 0.5f, 0});
+    rigid->SetVelocity(turn * rigid->velocity());
+  }
+  currentRotation = yaw;
+}
+
+void Car_Controller::Traction() {
+  const int first = _propulsion == Propulsion::FWD ? 0 : 2;
+  engine::WheelFrictionCurve curve = Wheel(first).sidewaysFriction;
+  curve.stiffness = traction + 1;
+  Wheel(first).sidewaysFriction = curve;
+  Wheel(first + 1).sidewaysFriction = curve;
+}
+
+void Car_Controller::SteeringWheel() {
+  if (!steeringWheel) return;
+  engine::Transform& wheel = steeringWheel->transform();
+  const engine::Quat target = transform().rotation() * engine::math::FromEuler({10, 0, -2 * Wheel(0).steerAngle});
+  const float t = Clamp01(5 * engine::Time::deltaTime());
+  wheel.SetRotation(Nlerp(wheel.rotation(), target, t));
+}
+
+void Car_Controller::Slipstream() {
+  const engine::Vec3 origin = transform().position() + engine::Vec3(0, slipstreamRayHeight, 0);
+  const unsigned defaultRays = ~engine::Layers::Mask(engine::Layers::NameToLayer("IgnoreRaycast"));
+  const std::optional<engine::RaycastHit> hit =
+      engine::Physics::Raycast(origin, transform().forward(), slipstreamRayLength, defaultRays);
+  if (!hit || !hit->object) return;
+  if (hit->object->layer == engine::Layers::NameToLayer("IgnoreCollision")) return;
+  engine::SceneObject* root = hit->object;
+  while (root->parent()) root = root->parent();
+  if (!root->GetComponent<Statistics>()) return;
+  if (currentSpeed > 40 && motorInput > 0) {
+    rigid->AddForce(transform().forward() * slipstreamStrength, engine::ForceMode::Acceleration);
+  }
+}
+
+void Car_Controller::Nitro() {
+  const float step = engine::Time::deltaTime();
+  if (usingNitro && nitroCapacity > 0 && motorInput > 0) {
+    topSpeed = nitroTopSpeed;
+    nitroCapacity = MoveTowards(nitroCapacity, 0, nitroDepletionRate * step);
+    rigid->AddForce(transform().forward() * nitroStrength, engine::ForceMode::Acceleration);
+    if (nitroAudioSource) {
+      if (!nitroAudioSource->isPlaying()) nitroAudioSource->Play();
+      nitroAudioSource->volume = Lerp(nitroAudioSource->volume, 1, Clamp01(2 * step));
+      nitroAudioSource->pitch = Lerp(nitroAudioSource->pitch, 1.5f, Clamp01(2 * step));
+    }
+    if (nitroGroup) {
+      for (engine::SceneObject* child : nitroGroup->children()) {
+        if (auto* emitter = child->GetComponent<engine::ParticleEmitter>()) emitter->Emit(1);
+      }
+    }
+    return;
+  }
+  if (nitroAudioSource) {
+    nitroAudioSource->volume = Lerp(nitroAudioSource->volume, 0, Clamp01(2 * step));
+    nitroAudioSource->pitch = Lerp(nitroAudioSource->pitch, 1, Clamp01(2 * step));
+  }
+  topSpeed = topspeedCache;
+  if (!usingNitro && nitroRegenerationRate > 0) {
+    nitroCapacity = MoveTowards(nitroCapacity, 1, nitroRegenerationRate * step);
+  }
+}
+
+void Car_Controller::SpeedLimiter() {
+  if (currentSpeed <= speedLimit) return;
+  const engine::Vec3 velocity = rigid->velocity();
+  const float length = glm::length(velocity);
+  if (length > 0) rigid->SetVelocity(velocity / length * (speedLimit / SpeedFactor()));
+  if (HasWheels()) SetDrivenMotorTorque(0);
+}
+
+void Car_Controller::ApplyDownforce() {
+  rigid->AddForce(-transform().up() * (downforce * glm::length(rigid->velocity())));
+}
+
+void Car_Controller::StabilizerBars() {
+  if (!HasWheels()) return;
+  bool grounded[4];
+  for (int axle = 0; axle < 4; axle += 2) {
+    float travel[2];
+    for (int side = 0; side < 2; ++side) {
+      engine::WheelCollider& wheel = Wheel(axle + side);
+      engine::WheelHit hit;
+      grounded[axle + side] = wheel.GetGroundHit(hit);
+      travel[side] = 1;
+      if (grounded[axle + side] && wheel.suspensionDistance > 0) {
+        const float below = wheel.center.y - wheel.transform().InverseTransformPoint(hit.point).y;
+        travel[side] = (below - wheel.radius) / wheel.suspensionDistance;
+      }
+    }
+    const float antiRoll = (travel[0] - travel[1]) * antiRollAmount;
+    for (int side = 0; side < 2; ++side) {
+      if (!grounded[axle + side]) continue;
+      engine::Transform& at = Wheel(axle + side).transform();
+      rigid->AddForceAtPosition(at.up() * (side == 0 ? -antiRoll : antiRoll), at.position());
+    }
+  }
+  // A yaw push into the turn while on the throttle, with both rear wheels down.
+  if (grounded[2] && grounded[3] && currentSpeed > 5) {
+    rigid->AddRelativeTorque({0, steerInput * motorInput * 5000, 0});
+  }
+}
+
+engine::Vec3 Car_Controller::CalculateVelocityDirection() const {
+  if (!rigid) return {0, 0, 0};
+  return transform().InverseTransformDirection(rigid->velocity());
+}
+
+// ---------------------------------------------------------------------------------------
+// Impacts
+
+void Car_Controller::OnCollisionEnter(const engine::Collision& collision) {
+  if (glm::length(collision.relativeVelocity) < 5) return;
+  const float volume = InverseLerp(5, 100, currentSpeed);
+  for (const engine::ContactPoint& contact : collision.contacts) {
+    if (crashSounds.empty()) continue;
+    const auto& clip = crashSounds[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(crashSounds.size())))];
+    // The sound manager's PlayClip(clip, point, volume, 1) takes this over once it exists.
+    if (engine::AudioSource* played = engine::Audio::PlayClipAtPoint(clip, contact.point, volume)) {
+      played->minDistance = 1;
+    }
+    engine::AudioSource* voice = soundManager ? soundManager->GetComponent<engine::AudioSource>() : nullptr;
+    const std::shared_ptr<const engine::AudioClip>& line = temp == 1 ? OhShit : Ouch;
+    if (voice && line) voice->PlayOneShot(line);
+  }
+}

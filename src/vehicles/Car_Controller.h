@@ -10,10 +10,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
-class Rigidbody;
 class WheelCollider;
 struct Collision;
 }  // namespace engine
@@ -100,9 +100,59 @@ class Car_Controller : public engine::Component {
   int temp = 0;
   engine::Ref<engine::SceneObject> soundManager;
   bool limitend = false;
+  // What set-up hands every wheel's suspension. A car of a tonne and a half is happy with
+  // the first values; a bus of ten tonnes sits on its bump stops with them, so its
+  // template sets its own.
+  float wheelMass = 50;
+  float suspensionSpring = 25000;
+  float suspensionDamper = 2000;
+
+  // Speed in the vehicle's unit from the body's velocity, rounded half to even.
+  float CalculateSpeed() const;
+  // The body's velocity in the vehicle's own axes (z forward).
+  engine::Vec3 CalculateVelocityDirection() const;
+  // The speed-unit factor from metres per second.
+  float SpeedFactor() const { return _speedUnit == SpeedUnit::MPH ? 2.237f : 3.6f; }
 
   static void Describe(engine::TypeBuilder<Car_Controller>& type);
 
  protected:
   void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnPhysicsStep() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+
+ private:
+  void SetupRigidbody();
+  void SetupWheels();
+  void SetupGears();
+  void SetupAudio();
+  void SetupMisc();
+
+  void ShiftGears();
+  void EngineSound();
+  void WheelAllignment();
+  void WheelSpin();
+  void DriftController();
+  bool CheckForPenalty() const;
+  void NitroCameraEffect();
+
+  void Drive();
+  void Brake();
+  void SteerHelper();
+  void Traction();
+  void SteeringWheel();
+  void Slipstream();
+  void Nitro();
+  void SpeedLimiter();
+  void ApplyDownforce();
+  void StabilizerBars();
+
+  // The four wheels are all there (colliders and their Wheels); the list-based steps need them.
+  bool HasWheels() const { return wheelsReady_; }
+  engine::WheelCollider& Wheel(int index) const;
+  void SetDrivenMotorTorque(float torque);
+
+  bool wheelsReady_ = false;
 };

@@ -1,0 +1,172 @@
+#include "vehicles/Wheels.h"
+
+#include <cmath>
+
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/ParticleEmitter.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
+
+namespace {
+
+// Materials copied at run time carry this suffix; the table names the shared material.
+std::string WithoutInstanceSuffix(std::string name) {
+  static const std::string kSuffix = " (Instance)";
+  for (size_t at = name.find(kSuffix); at != std::string::npos; at = name.find(kSuffix)) name.erase(at, kSuffix.size());
+  return name;
+}
+
+std::string CloneName(const engine::Template& particle) { return particle.objectName() + "(Clone)"; }
+
+}  // namespace
+
+void Wheels::Describe(engine::TypeBuilder<Wheels>& type) {
+  type.Field("surfaceManager", &Wheels::surfaceManager);
+  type.Field("currentTexture", &Wheels::currentTexture);
+  type.Field("currentPhysicMaterial", &Wheels::currentPhysicMaterial);
+  type.Field("wheelCollider", &Wheels::wheelCollider);
+  type.Field("lastSkid", &Wheels::lastSkid);
+  type.Field("terrain", &Wheels::terrain);
+  type.Field("splatPrototypes", &Wheels::splatPrototypes);
+  type.Field("skidAudioSource", &Wheels::skidAudioSource);
+  type.Field("shouldEmit", &Wheels::shouldEmit);
+  type.Field("wheelOnPenaltySurface", &Wheels::wheelOnPenaltySurface);
+  type.Field("particleToEmit", &Wheels::particleToEmit);
+  type.Field("useSkidmarks", &Wheels::useSkidmarks);
+  type.Field("wheelParticleChildren", &Wheels::wheelParticleChildren);
+}
+
+void Wheels::SetupWheelCollider(float mass, float spring, float damper) {
+  if (!wheelCollider) wheelCollider = object().GetComponent<engine::WheelCollider>();
+  if (!wheelCollider) return;
+  engine::JointSpring suspension = wheelCollider->suspensionSpring;
+  suspension.spring = spring;
+  suspension.damper = damper;
+  wheelCollider->suspensionSpring = suspension;
+  wheelCollider->mass = mass;
+  wheelCollider->wheelDampingRate = 1;
+}
+
+int Wheels::GetTerrainTexture(const engine::Vec3& worldPos) const {
+  return terrain ? terrain->GetDominantLayer(worldPos) : 0;
+}
+
+std::vector<float> Wheels::GetTextureMix(const engine::Vec3& worldPos) const {
+  return terrain ? terrain->GetTextureWeights(worldPos) : std::vector<float>{};
+}
+
+void Wheels::OnStart() {
+  SurfaceManager* manager = scene().FindComponent<SurfaceManager>();
+  if (!manager) return;
+  surfaceManager = manager;
+
+  if (!wheelCollider) wheelCollider = object().GetComponent<engine::WheelCollider>();
+  if (auto* source = object().GetComponent<engine::AudioSource>()) skidAudioSource = source;
+  if (skidAudioSource) {
+    skidAudioSource->spatialBlend = 1;
+    skidAudioSource->loop = true;
+  }
+
+  for (const SurfaceManager::TerrainSurface& surface : manager->terrainSurfaceTypes) {
+    if (surface.skidParticle) AddParticleChild(*surface.skidParticle);
+  }
+  for (const SurfaceManager::PhysicMaterialSurface& surface : manager->physicMaterialSurface) {
+    if (surface.skidParticle) AddParticleChild(*surface.skidParticle);
+  }
+
+  if (engine::Terrain* active = engine::Terrain::Active()) {
+    terrain = active;
+    splatPrototypes = active->layers;
+  }
+}
+
+void Wheels::AddParticleChild(const engine::Template& particle) {
+  const std::string name = CloneName(particle);
+  for (const std::string& existing : wheelParticleChildren) {
+    if (existing == name) return;  // surfaces sharing a template share the child
+  }
+  engine::SceneObject* copy =
+      scene().Instantiate(particle, transform().position(), engine::Quat(1, 0, 0, 0), &object());
+  if (!copy) return;
+  if (auto* emitter = copy->GetComponent<engine::ParticleEmitter>()) emitter->emitting = false;
+  wheelParticleChildren.push_back(name);
+}
+
+void Wheels::OnUpdate() {
+  if (!surfaceManager) return;
+  if (skidAudioSource && !skidAudioSource->isPlaying()) skidAudioSource->Play();
+
+  const bool grounded = wheelCollider && wheelCollider->GetGroundHit(wheelHit);
+  if (!grounded) wheelHit = engine::WheelHit{};
+
+  // A wheel in the air keeps the surface it had.
+  if (wheelHit.collider && wheelHit.collider->material) {
+    currentPhysicMaterial = wheelHit.collider->material;
+    const std::string ground = WithoutInstanceSuffix(currentPhysicMaterial->name());
+    for (const SurfaceManager::PhysicMaterialSurface& surface : surfaceManager->physicMaterialSurface) {
+      if (surface.physicMaterial && surface.physicMaterial->name() == ground) ApplySurface(surface);
+    }
+  }
+
+  if (terrain) {
+    if (wheelHit.collider) {
+      const bool onTerrain = dynamic_cast<engine::TerrainCollider*>(wheelHit.collider.get()) != nullptr;
+      currentTexture.clear();
+      if (onTerrain) {
+        const int layer = GetTerrainTexture(transform().position());
+        if (layer >= 0 && layer < terrain->layerCount()) currentTexture = terrain->layers[static_cast<size_t>(layer)];
+      }
+    }
+    for (const SurfaceManager::TerrainSurface& surface : surfaceManager->terrainSurfaceTypes) {
+      if (surface.texture == currentTexture) ApplySurface(surface);
+    }
+  }
+
+  Emission();
+}
+
+template <class Surface>
+void Wheels::ApplySurface(const Surface& surface) {
+  if (surface.skidSound && skidAudioSource && skidAudioSource->clip != surface.skidSound) {
+    const bool wasPlaying = skidAudioSource->isPlaying();
+    skidAudioSource->clip = surface.skidSound;
+    if (wasPlaying) skidAudioSource->Play();
+  }
+  if (surface.skidParticle) {
+    const std::string name = CloneName(*surface.skidParticle);
+    for (engine::SceneObject* child : object().children()) {
+      if (child->name == name) {
+        particleToEmit = child->GetComponent<engine::ParticleEmitter>();
+        break;
+      }
+    }
+  }
+  if (surface.surfaceType == SurfaceManager::SurfaceType::OffRoad && skidAudioSource && BodySpeed() > 5) {
+    shouldEmit = true;
+    skidAudioSource->volume = 0.5f;
+  }
+  useSkidmarks = surface.allowSkidmark;
+  wheelOnPenaltySurface = surface.isPenaltySurface;
+}
+
+float Wheels::BodySpeed() const {
+  const engine::Rigidbody* body = object().GetComponentInParent<engine::Rigidbody>();
+  return body ? glm::length(body->velocity()) : 0;
+}
+
+void Wheels::Emission() {
+  const bool grounded = wheelHit.collider != nullptr;
+  if (shouldEmit && grounded) {
+    if (particleToEmit) particleToEmit->Emit(1);
+    // Skid marks go here once the scene has a skid-mark renderer: lastSkid =
+    // AddSkidMark(contact point + body velocity x step, normal, 0.5, lastSkid) when useSkidmarks, else -1.
+    if (skidAudioSource) {
+      skidAudioSource->volume = std::fabs(wheelHit.sidewaysSlip) + std::fabs(wheelHit.forwardSlip) + 0.5f;
+    }
+    return;
+  }
+  lastSkid = -1;
+  if (skidAudioSource) skidAudioSource->volume = std::max(0.0f, skidAudioSource->volume - engine::Time::deltaTime());
+}

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Writes the five bus templates: assets/resources/PlayerVehicles/<Name>.json for the player
+and assets/resources/Opponents/<Name>.json for the computer drivers.
+
+Every bus is a rigid body with a box hull, four wheel colliders (each with its Wheels and a
+skid sound), visual wheels, brake lights, a nitro group, engine and nitro sounds and a
+Statistics record. The BUSES table below is the tuning; docs/tuning.md says why each value is
+what it is. The suspension follows from mass and travel, so a heavier bus gets stiffer springs
+and sits at the same height.
+
+Run from anywhere: python3 tools/make_buses.py
+"""
+
+import json
+import math
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent / "assets" / "resources"
+G = 9.81
+
+# name, shown name, body (length, width, height), mass kg, centre of mass height, wheel
+# radius, wheelbase, rear axle from the back, tuning.
+BUSES = [
+    dict(name="CityBus", shown="City Bus", paint="#f2b705", length=12.0, width=2.55, height=3.1, mass=11000,
+         com_y=0.85, radius=0.5, wheelbase=6.0, rear_overhang=3.0, propulsion="RWD",
+         topSpeed=62, engineTorque=4200, boost=2500, brakeTorque=7000, brakeForce=38000, handbrakeTourque=16000,
+         maxSteerAngle=34, maxReverseSpeed=20, antiRollAmount=30000, downforce=250, steerHelper=0.8, traction=0.5,
+         nitroStrength=5, nitroAddedSpeed=20, nitroDepletionRate=0.25, nitroRegenerationRate=0.1, numberOfGears=6),
+    dict(name="Coach", shown="Coach", paint="#2c5fa8", length=12.5, width=2.55, height=3.5, mass=13000,
+         com_y=1.0, radius=0.52, wheelbase=6.6, rear_overhang=3.2, propulsion="RWD",
+         topSpeed=78, engineTorque=5400, boost=3000, brakeTorque=8000, brakeForce=42000, handbrakeTourque=18000,
+         maxSteerAngle=28, maxReverseSpeed=18, antiRollAmount=42000, downforce=320, steerHelper=0.9, traction=0.5,
+         nitroStrength=4, nitroAddedSpeed=25, nitroDepletionRate=0.2, nitroRegenerationRate=0.08, numberOfGears=7),
+    dict(name="SchoolBus", shown="School Bus", paint="#ffb000", length=10.8, width=2.45, height=3.0, mass=9000,
+         com_y=0.8, radius=0.48, wheelbase=5.6, rear_overhang=2.6, propulsion="RWD",
+         topSpeed=58, engineTorque=4200, boost=2400, brakeTorque=6500, brakeForce=34000, handbrakeTourque=15000,
+         maxSteerAngle=36, maxReverseSpeed=20, antiRollAmount=26000, downforce=220, steerHelper=0.7, traction=0.8,
+         nitroStrength=5.5, nitroAddedSpeed=15, nitroDepletionRate=0.3, nitroRegenerationRate=0.14, numberOfGears=5),
+    dict(name="DoubleDecker", shown="Double Decker", paint="#c8102e", length=11.2, width=2.55, height=4.2, mass=12500,
+         com_y=1.15, radius=0.5, wheelbase=5.9, rear_overhang=2.9, propulsion="RWD",
+         topSpeed=55, engineTorque=4600, boost=2600, brakeTorque=7500, brakeForce=40000, handbrakeTourque=17000,
+         maxSteerAngle=32, maxReverseSpeed=16, antiRollAmount=55000, downforce=300, steerHelper=1.0, traction=0.6,
+         nitroStrength=6, nitroAddedSpeed=18, nitroDepletionRate=0.25, nitroRegenerationRate=0.1, numberOfGears=6),
+    dict(name="Minibus", shown="Minibus", paint="#f4f1e8", length=8.8, width=2.3, height=2.8, mass=5500,
+         com_y=0.7, radius=0.42, wheelbase=4.6, rear_overhang=2.0, propulsion="FWD",
+         topSpeed=80, engineTorque=1900, boost=1200, brakeTorque=4000, brakeForce=19000, handbrakeTourque=9000,
+         maxSteerAngle=38, maxReverseSpeed=25, antiRollAmount=16000, downforce=150, steerHelper=0.6, traction=0.4,
+         nitroStrength=4.5, nitroAddedSpeed=22, nitroDepletionRate=0.35, nitroRegenerationRate=0.12, numberOfGears=6),
+]
+
+TRAVEL = 0.3
+TARGET = 0.5
+# At rest the spring carries a wheel's share with this much travel beyond its target point.
+REST_EXTRA = 0.2 * TRAVEL
+# Fraction of critical damping for the sprung mass of one wheel.
+DAMPING_RATIO = 0.35
+
+TUNING_FIELDS = ["topSpeed", "engineTorque", "boost", "brakeTorque", "brakeForce", "handbrakeTourque", "maxSteerAngle",
+                 "maxReverseSpeed", "antiRollAmount", "downforce", "steerHelper", "traction", "nitroStrength",
+                 "nitroAddedSpeed", "nitroDepletionRate", "nitroRegenerationRate", "numberOfGears"]
+
+# Inline, so a template needs nothing beyond itself and the sounds.
+TYRE = {"shader": "Standard", "color": "#1b1b1b", "floats": {"_Glossiness": 0.05}}
+GLASS = {"shader": "Standard", "color": "#1d2a33", "floats": {"_Glossiness": 0.9}}
+
+WHEELS = [("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1)]
+
+
+def r(v):
+    return round(v, 3)
+
+
+def mesh(name, position, scale, material, rotation=None, mesh_name="Cube"):
+    entry = {"name": name, "layer": "Vehicle", "position": [r(p) for p in position], "scale": [r(s) for s in scale],
+             "components": [{"type": "MeshFilter", "mesh": mesh_name},
+                            {"type": "MeshRenderer", "materials": [material]}]}
+    if rotation:
+        entry["rotation"] = rotation
+    return entry
+
+
+def flame(name, x):
+    # Bursts only: the controller switches continuous emission off and emits while nitro burns.
+    return {"name": name, "layer": "Vehicle", "position": [x, 0, 0], "rotation": [0, 180, 0], "components": [
+        {"type": "ParticleEmitter", "emitting": False, "lifetime": 0.25, "startSpeed": 6, "startSize": 0.35,
+         "startColor": "#59a8ff", "spreadAngle": 8, "maxParticles": 60}]}
+
+
+def bus(spec, player):
+    L, W, H = spec["length"], spec["width"], spec["height"]
+    radius = spec["radius"]
+    rear_axle = -L / 2 + spec["rear_overhang"]
+    front_axle = rear_axle + spec["wheelbase"]
+    track = W / 2 - 0.25
+    load = spec["mass"] * G / 4
+    spring = load / REST_EXTRA
+    damper = DAMPING_RATIO * 2 * math.sqrt(spring * spec["mass"] / 4)
+    # The mount sits so that at rest (target + the extra) the tyre touches y = 0.
+    rest_extension = TRAVEL - (TARGET * TRAVEL + REST_EXTRA)
+    mount_y = radius + rest_extension
+    clearance = 0.45
+    hull_centre = [0, clearance + (H - clearance) / 2, 0]
+    hull_size = [W, H - clearance, L]
+
+    wheel_colliders, visual_wheels = [], []
+    for tag, side, end in WHEELS:
+        z = front_axle if end > 0 else rear_axle
+        wheel_colliders.append({
+            "name": tag, "layer": "Vehicle", "position": [r(side * track), r(mount_y), r(z)],
+            "components": [
+                {"type": "WheelCollider", "radius": radius, "suspensionDistance": TRAVEL,
+                 "suspensionSpring": {"spring": r(spring), "damper": r(damper), "targetPosition": TARGET},
+                 "mass": 50},
+                {"type": "AudioSource", "clip": "sounds/vehicles/skid.wav", "loop": True, "volume": 0,
+                 "spatialBlend": 1, "minDistance": 3, "playOnAwake": False},
+                {"type": "Wheels"},
+            ]})
+        visual_wheels.append({
+            "name": tag, "layer": "Vehicle", "position": [r(side * track), r(radius), r(z)],
+            "children": [mesh("Tyre", [0, 0, 0], [radius * 2, 0.35, radius * 2], TYRE,
+                              rotation=[0, 0, 90], mesh_name="Cylinder")]})
+
+    controller = {
+        "type": "Car_Controller",
+        "_propulsion": spec["propulsion"],
+        "_speedUnit": "MPH",
+        "FL_Wheel": "Wheels/FL", "FR_Wheel": "Wheels/FR", "RL_Wheel": "Wheels/RL", "RR_Wheel": "Wheels/RR",
+        "FL_WheelCollider": "WheelColliders/FL", "FR_WheelCollider": "WheelColliders/FR",
+        "RL_WheelCollider": "WheelColliders/RL", "RR_WheelCollider": "WheelColliders/RR",
+        "centerOfMass": [0, spec["com_y"], r(-0.05 * L)],
+        "engineAudioSource": ".", "nitroAudioSource": "NitroSound",
+        "engineSound": "sounds/vehicles/engine.wav", "nitroSound": "sounds/vehicles/nitro.wav",
+        "crashSounds": ["sounds/vehicles/crash1.wav", "sounds/vehicles/crash2.wav", "sounds/vehicles/crash3.wav"],
+        "Ouch": "sounds/vehicles/ouch.wav", "OhShit": "sounds/vehicles/ohshit.wav",
+        "enableNitro": True, "enableSlipstream": True,
+        "PlayerNitro": player,
+        "brakelightGroup": "BrakeLights", "nitroGroup": "Nitro",
+        # From mid-height of the hull, so the ray starts inside this bus and sees the one ahead.
+        "slipstreamRayHeight": r(H / 2), "slipstreamRayLength": 20, "slipstreamStrength": 2.5,
+        "wheelMass": 50, "suspensionSpring": r(spring), "suspensionDamper": r(damper),
+    }
+    for field in TUNING_FIELDS:
+        controller[field] = spec[field]
+
+    paint = {"shader": "Standard", "color": spec["paint"], "floats": {"_Glossiness": 0.45}}
+    red = {"shader": "Unlit", "color": "#ff1a1a"}
+    children = [
+        mesh("Body", hull_centre, hull_size, paint),
+        mesh("Windows", [0, clearance + (H - clearance) * 0.7, 0], [W + 0.02, (H - clearance) * 0.3, L - 1.0],
+             GLASS),
+        {"name": "WheelColliders", "layer": "Vehicle", "children": wheel_colliders},
+        {"name": "Wheels", "layer": "Vehicle", "children": visual_wheels},
+        {"name": "BrakeLights", "layer": "Vehicle", "active": False, "children": [
+            mesh("Left", [-W / 2 + 0.25, 1.0, -L / 2 - 0.01], [0.3, 0.2, 0.04], red),
+            mesh("Right", [W / 2 - 0.25, 1.0, -L / 2 - 0.01], [0.3, 0.2, 0.04], red)]},
+        {"name": "Nitro", "layer": "Vehicle", "position": [0, 0.5, r(-L / 2 - 0.1)], "children": [
+            flame("Flame L", -0.5), flame("Flame R", 0.5)]},
+        {"name": "NitroSound", "layer": "Vehicle", "position": [0, 0.5, r(-L / 2)], "components": [
+            {"type": "AudioSource", "clip": "sounds/vehicles/nitro.wav", "loop": True, "volume": 0,
+             "spatialBlend": 1, "minDistance": 3, "playOnAwake": False}]},
+    ]
+    return {
+        "name": spec["name"],
+        "tag": "Player" if player else "Untagged",
+        "layer": "Vehicle",
+        "components": [
+            {"type": "Rigidbody", "mass": spec["mass"]},
+            {"type": "BoxCollider", "center": [r(c) for c in hull_centre], "size": [r(s) for s in hull_size]},
+            {"type": "AudioSource", "clip": "sounds/vehicles/engine.wav", "loop": True, "spatialBlend": 1,
+             "minDistance": 3, "playOnAwake": False},
+            controller,
+            {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": spec["shown"]}},
+        ],
+        "children": children,
+    }
+
+
+def main():
+    for folder, player in (("PlayerVehicles", True), ("Opponents", False)):
+        out = ROOT / folder
+        out.mkdir(parents=True, exist_ok=True)
+        for spec in BUSES:
+            (out / (spec["name"] + ".json")).write_text(json.dumps(bus(spec, player), indent=2) + "\n")
+
+
+if __name__ == "__main__":
+    main()
