@@ -111,6 +111,54 @@ def main():
                     {"name": "Spawnpoints", "components": [{"type": "SpawnpointContainer"}], "children": grid},
                     {"name": "Checkpoints", "components": [{"type": "CheckpointContainer"}], "children": checkpoints},
                     {"name": "TimeTrialStart", "position": vec(-70.0, -HALF_D), "rotation": yaw(90)},
+                    # Laps count when a racer's collider enters this across the first node.
+                    {
+                        "name": "FinishLine",
+                        "tag": "FinishLine",
+                        "position": vec(*centre_line(0)[0]),
+                        "rotation": yaw(centre_line(0)[1]),
+                        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24.0, 6.0, 2.0]}],
+                    },
+                ],
+            },
+            # The managers every race scene carries; the race manager finds them by their instances.
+            {"name": "RankManager", "components": [{"type": "RankManager"}]},
+            {"name": "SoundManager", "components": [{"type": "AudioSource", "playOnAwake": False}, {"type": "SoundManager"}]},
+            {
+                "name": "Cameras",
+                "children": [
+                    {"name": "Grid Camera", "position": vec(-30.0, -HALF_D - 25.0, 8.0), "components": [{"type": "Camera"}]},
+                    {"name": "Player Camera", "position": vec(-20.0, -HALF_D, 4.0), "components": [{"type": "Camera"}]},
+                ],
+            },
+            {
+                "name": "CameraManager",
+                "components": [
+                    {"type": "CameraManager", "startingGridCamera": "Cameras/Grid Camera", "playerCamera": "Cameras/Player Camera"}
+                ],
+            },
+            {
+                "name": "HUD",
+                "components": [
+                    {
+                        "type": "RaceUI",
+                        "racePanel": "HUD/Race Panel",
+                        "racingUI": {
+                            "countdown": "HUD/Race Panel/Countdown",
+                            "raceInfo": "HUD/Race Panel/Race Info",
+                            "finishedText": "HUD/Race Panel/Finished",
+                        },
+                    }
+                ],
+                "children": [
+                    {
+                        "name": "Race Panel",
+                        "children": [
+                            {"name": "Countdown", "components": [{"type": "Text"}]},
+                            {"name": "Race Info", "components": [{"type": "Text"}]},
+                            {"name": "Finished", "components": [{"type": "Text"}]},
+                        ],
+                    }
                 ],
             },
             {

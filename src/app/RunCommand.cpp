@@ -1,12 +1,14 @@
 // `omnibus run`: loads a scene and runs it headless at a fixed frame time, printing the log.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
@@ -16,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: omnibus run --headless --scene NAME [--seconds S] [--frames N] [--frame-time F] [--seed N]\n"
-    "                   [--prefs PATH] [--assets DIR]";
+    "                   [--prefs PATH] [--assets DIR] [--events FILE]";
 
 constexpr const char* kHelp =
     "Loads a scene and runs it without a window at a fixed frame time, printing the log.\n"
@@ -29,6 +31,7 @@ constexpr const char* kHelp =
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
+    "  --events FILE     write the race events there, one JSON object a line (docs/events.md)\n"
     "\n"
     "Exit codes: 0 done, 1 the scene could not be loaded, 2 bad usage.\n";
 
@@ -40,7 +43,7 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "seconds", "frames", "frame-time", "seed", "prefs", "assets"}, {"headless", "help"});
+  Options options({"scene", "seconds", "frames", "frame-time", "seed", "prefs", "assets", "events"}, {"headless", "help"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
@@ -58,6 +61,21 @@ int RunCommand(const std::vector<std::string>& args) {
   if (auto p = options.ReadInteger("frames", 0, 1LL << 40, frames)) return Usage(*p);
   if (auto p = options.ReadInteger("seed", 0, (1LL << 62), seed)) return Usage(*p);
   if (seconds && frames) return Usage("give --seconds or --frames, not both");
+
+  std::unique_ptr<engine::EventLog> events;
+  if (auto file = options.Value("events")) {
+    if (file->empty()) return Usage("--events needs a file");
+    events = std::make_unique<engine::EventLog>(*file);
+    if (!events->ok()) {
+      std::fprintf(stderr, "omnibus run: cannot write the event log '%s'\n", file->c_str());
+      return 1;
+    }
+  }
+  // Set for the whole run and cleared before the log goes.
+  struct CurrentLog {
+    explicit CurrentLog(engine::EventLog* log) { engine::EventLog::SetCurrent(log); }
+    ~CurrentLog() { engine::EventLog::SetCurrent(nullptr); }
+  } current(events.get());
 
   GameSession::Settings settings;
   settings.assets = options.Value("assets").value_or(DefaultAssets().string());
