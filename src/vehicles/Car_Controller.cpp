@@ -14,6 +14,8 @@
 #include "engine/physics/ParticleEmitter.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
+#include "audio/SoundManager.h"
+#include "cameras/CameraManager.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "vehicles/Wheels.h"
@@ -131,7 +133,7 @@ void Car_Controller::OnStart() {
   SetupGears();
   SetupAudio();
   SetupMisc();
-  // The camera manager hands over its player camera here once it exists.
+  if (!PlayerCam && CameraManager::instance) PlayerCam = CameraManager::instance->playerCamera;
 }
 
 void Car_Controller::SetupRigidbody() {
@@ -499,12 +501,9 @@ void Car_Controller::OnCollisionEnter(const engine::Collision& collision) {
   if (glm::length(collision.relativeVelocity) < 5) return;
   const float volume = InverseLerp(5, 100, currentSpeed);
   for (const engine::ContactPoint& contact : collision.contacts) {
-    if (crashSounds.empty()) continue;
-    const auto& clip = crashSounds[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(crashSounds.size())))];
-    // The sound manager's PlayClip(clip, point, volume, 1) takes this over once it exists.
-    if (engine::AudioSource* played = engine::Audio::PlayClipAtPoint(clip, contact.point, volume)) {
-      played->minDistance = 1;
-    }
+    if (!SoundManager::instance || crashSounds.empty()) continue;
+    const int pick = engine::Random::Global().Range(0, static_cast<int>(crashSounds.size()));
+    SoundManager::instance->PlayClip(crashSounds[static_cast<size_t>(pick)], contact.point, volume, 1);
     engine::AudioSource* voice = soundManager ? soundManager->GetComponent<engine::AudioSource>() : nullptr;
     const std::shared_ptr<const engine::AudioClip>& line = temp == 1 ? OhShit : Ouch;
     if (voice && line) voice->PlayOneShot(line);
