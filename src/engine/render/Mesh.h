@@ -8,7 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
-#include "engine/render/Bounds.h"
+#include "engine/core/Bounds.h"
 
 namespace engine {
 
