@@ -14,6 +14,7 @@
 #include "race/CheckpointContainer.h"
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
+#include "race/TrackBuilder.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "vehicles/DriftPointController.h"
@@ -59,6 +60,7 @@ void RegisterGameComponents() {
   registry.Add<Checkpoint>("Checkpoint");
   registry.Add<CheckpointContainer>("CheckpointContainer");
   registry.Add<SpawnpointContainer>("SpawnpointContainer");
+  registry.Add<TrackBuilder>("TrackBuilder");
   registry.Add<OpponentControl>("OpponentControl");
   registry.AddEnum<SoundManager::PlayMode>("PlayMode", {{"Order", SoundManager::PlayMode::Order},
                                                         {"Random", SoundManager::PlayMode::Random}});
