@@ -170,7 +170,8 @@ def bus(spec, player):
              "minDistance": 3, "playOnAwake": False},
             controller,
             {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": spec["shown"]}},
-        ],
+            {"type": "ProgressTracker"},
+        ] + ([{"type": "PlayerControl"}] if player else []),
         "children": children,
     }
 

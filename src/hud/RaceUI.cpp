@@ -35,6 +35,11 @@ void RaceUI::Rewards::Describe(engine::TypeBuilder<Rewards>& type) {
 
 void RaceUI::OnCreate() { instance = this; }
 
+void RaceUI::OnStart() {
+  if (fadeOnStart && screenFade) StartScreenFadeOut(fadeSpeed);
+  UpdateUIPanels();
+}
+
 void RaceUI::OnDestroy() {
   if (instance == this) instance.reset();
 }
@@ -163,6 +168,7 @@ void RaceUI::Describe(engine::TypeBuilder<RaceUI>& type) {
   type.Field("replayPanel", &RaceUI::replayPanel);
   type.Field("screenFade", &RaceUI::screenFade);
   type.Field("fadeSpeed", &RaceUI::fadeSpeed);
+  type.Field("fadeOnStart", &RaceUI::fadeOnStart);
   type.Field("raceInfos", &RaceUI::raceInfos);
   type.Method("UpdateUIPanels", &RaceUI::UpdateUIPanels);
   type.Method("ScreenFadeOut", &RaceUI::StartScreenFadeOut);

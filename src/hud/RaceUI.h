@@ -60,6 +60,7 @@ class RaceUI : public engine::Component {
   engine::Ref<engine::SceneObject> replayPanel;
   engine::Ref<engine::ui::Image> screenFade;
   float fadeSpeed = 0.5f;
+  bool fadeOnStart = true;
   std::vector<std::string> raceInfos;
 
   void UpdateUIPanels();
@@ -83,6 +84,7 @@ class RaceUI : public engine::Component {
 
  protected:
   void OnCreate() override;
+  void OnStart() override;
   void OnDestroy() override;
 
  private:

@@ -14,7 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
@@ -93,13 +92,6 @@ std::optional<std::string> RaceManager::LineReader::ReadLine() {
 
 void RaceManager::OnCreate() {
   instance = this;
-  // Respawning and knocked-out vehicles sit on "IgnoreCollision" and pass through racers.
-  const int ignoring = engine::Layers::NameToLayer("IgnoreCollision");
-  const int vehicles = engine::Layers::NameToLayer("Vehicle");
-  if (ignoring >= 0) {
-    engine::Physics::IgnoreLayerCollision(ignoring, ignoring);
-    if (vehicles >= 0) engine::Physics::IgnoreLayerCollision(ignoring, vehicles);
-  }
   if (loadRacePreferences) {
     // The DataLoader lookup and its LoadRacePreferences() come here once the loader exists.
     engine::Log::Warning("Add a DataLoader component to your scene to load race preferences!");
