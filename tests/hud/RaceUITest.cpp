@@ -64,6 +64,8 @@ TEST_F(RaceUITest, AMessageShowsOpaqueWhateverItsColoursAlphaAndFadesInHalfASeco
 }
 
 TEST_F(RaceUITest, EachRaceStateShowsItsOwnPanel) {
+  // Before the first frame the HUD already showed the grid's panel, not the race panel.
+  EXPECT_FALSE(race.hud->racePanel->activeSelf());
   struct Case {
     RaceState state;
     bool race, fail, complete;
@@ -78,6 +80,7 @@ TEST_F(RaceUITest, EachRaceStateShowsItsOwnPanel) {
 }
 
 TEST_F(RaceUITest, TheEndOfTheRaceLeavesOnlyTheFinishWordOnTheRacePanel) {
+  race.manager->SwitchRaceState(RaceState::Racing);
   engine::SceneObject* nested = Create("Holder", race.hud->racePanel.get());
   race.finishedText->object().SetParent(nested);
   engine::SceneObject* other = Create("Other", nested);
