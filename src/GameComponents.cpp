@@ -15,6 +15,7 @@
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
 #include "race/TrackBuilder.h"
+#include "frontend/MyGameManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "vehicles/DriftPointController.h"
@@ -61,6 +62,7 @@ void RegisterGameComponents() {
   registry.Add<CheckpointContainer>("CheckpointContainer");
   registry.Add<SpawnpointContainer>("SpawnpointContainer");
   registry.Add<TrackBuilder>("TrackBuilder");
+  registry.Add<MyGameManager>("MyGameManager");
   registry.Add<OpponentControl>("OpponentControl");
   registry.AddEnum<SoundManager::PlayMode>("PlayMode", {{"Order", SoundManager::PlayMode::Order},
                                                         {"Random", SoundManager::PlayMode::Random}});

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+class AudioSource;
+class SceneObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+class Statistics;
+
+// The race scene's own manager on top of the race: it picks the track layout of the race type
+// before the race manager spawns the grid. (The outcome screens and the pause, home, restart and
+// next buttons arrive with the front end.)
+class MyGameManager : public engine::Component {
+ public:
+  engine::Ref<engine::SceneObject> ThreeTwoOneGo;
+  engine::Ref<engine::SceneObject> ThreeTwoOneGo1;
+  engine::Ref<engine::AudioSource> Sound;
+  engine::Ref<engine::SceneObject> SpawnPointforSpeedTrap;
+  engine::Ref<engine::SceneObject> SpawnPointforElimination;
+  std::vector<engine::Ref<engine::SceneObject>> CheckPoints;
+  std::vector<engine::Ref<engine::SceneObject>> Vexa_Points;
+  std::vector<engine::Ref<engine::SceneObject>> Tracks;
+  std::vector<engine::Ref<engine::SceneObject>> Vexa_Tracks;
+  std::vector<engine::Ref<engine::SceneObject>> Paths;
+  std::vector<engine::Ref<engine::SceneObject>> Vexa_Paths;
+  std::vector<engine::Ref<engine::SceneObject>> triggers;
+  std::vector<engine::Ref<engine::SceneObject>> Vexa_triggers;
+  engine::Ref<engine::SceneObject> SuccessPanel;
+  engine::Ref<engine::SceneObject> FailPanel;
+  engine::Ref<engine::SceneObject> PausePanel;
+  engine::Ref<engine::SceneObject> LoadingPanel;
+  int currentlevel = 0;
+  engine::Ref<engine::ui::Text> RewardText;
+  engine::Ref<engine::ui::Text> CoinsText;
+  engine::Ref<engine::ui::Text> TotalCoinsText;
+  engine::Ref<Statistics> _statistics;
+  int temp;  // the reward multiplier, 1 or 2, drawn once per race scene
+  int reward = 100;
+  int coins = 100;
+
+  static engine::Ref<MyGameManager> instance;
+
+  MyGameManager();
+  static void Describe(engine::TypeBuilder<MyGameManager>& type);
+
+  // Which of the four layouts a race type drives on (RaceManager::RaceType as an int).
+  static int LayoutIndex(int raceType);
+
+ protected:
+  // Runs before the race manager's own start, which spawns on the containers chosen here.
+  void OnStart() override;
+
+ private:
+  void UseLayout(int layout);
+};
