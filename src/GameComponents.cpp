@@ -1,5 +1,6 @@
 #include "GameComponents.h"
 
+#include "ai/Brakezone.h"
 #include "ai/OpponentControl.h"
 #include "audio/SoundManager.h"
 #include "cameras/CameraManager.h"
@@ -64,6 +65,9 @@ void RegisterGameComponents() {
   registry.Add<TrackBuilder>("TrackBuilder");
   registry.Add<MyGameManager>("MyGameManager");
   registry.Add<OpponentControl>("OpponentControl");
+  registry.AddEnum<OpponentControl::AiState>("AiState", {{"FollowingPath", OpponentControl::AiState::FollowingPath},
+                                                         {"Overtaking", OpponentControl::AiState::Overtaking}});
+  registry.Add<Brakezone>("Brakezone");
   registry.AddEnum<SoundManager::PlayMode>("PlayMode", {{"Order", SoundManager::PlayMode::Order},
                                                         {"Random", SoundManager::PlayMode::Random}});
   registry.AddEnum<SoundManager::MusicStart>("MusicStart", {{"Immediate", SoundManager::MusicStart::Immediate},

@@ -1,0 +1,3 @@
+#include "ai/Brakezone.h"
+
+void Brakezone::Describe(engine::TypeBuilder<Brakezone>& type) { type.Field("targetSpeed", &Brakezone::targetSpeed); }
