@@ -143,6 +143,10 @@ engine::Sequence RaceUI::ScreenFadeOut(float speed) {
   }
 }
 
+void RaceUI::StartCountDown(float time) {
+  if (RaceManager* manager = RaceManager::instance.get()) StartSequence(manager->Countdown(time));
+}
+
 void RaceUI::StartScreenFadeOut(float speed) { StartSequence(ScreenFadeOut(speed)); }
 
 void RaceUI::PostRaceInfo(const std::string& info, float time, engine::Color c) {
@@ -172,4 +176,5 @@ void RaceUI::Describe(engine::TypeBuilder<RaceUI>& type) {
   type.Field("raceInfos", &RaceUI::raceInfos);
   type.Method("UpdateUIPanels", &RaceUI::UpdateUIPanels);
   type.Method("ScreenFadeOut", &RaceUI::StartScreenFadeOut);
+  type.Method("StartCountDown", &RaceUI::StartCountDown);
 }

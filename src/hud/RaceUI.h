@@ -73,6 +73,8 @@ class RaceUI : public engine::Component {
   void SetFailRace(const std::string& title, const std::string& reason);
   void SetRewardText(const std::string& currency, const std::string& vehicleUnlock, const std::string& trackUnlock);
   engine::Sequence ScreenFadeOut(float speed);
+  // The starting grid's control: the race manager's countdown after `time` seconds, run here.
+  void StartCountDown(float time);
   // Starts the fade from black by name, as the replay restart does.
   void StartScreenFadeOut(float speed);
 

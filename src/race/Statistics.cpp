@@ -91,6 +91,8 @@ void Statistics::OnUpdate() {
 
 void Statistics::GetPath() {
   if (path.empty() || !target) return;
+  // A path written in level data comes without its flags.
+  if (passednodes.size() != path.size()) passednodes.resize(path.size(), false);
   if (currentNodeNumber < 0 || currentNodeNumber >= static_cast<int>(path.size())) currentNodeNumber = 0;
   engine::SceneObject* node = path[static_cast<size_t>(currentNodeNumber)].get();
   if (node) {

@@ -123,6 +123,16 @@ TEST_F(RaceFlowTest, PausingOnTheStartingGridIsIgnored) {
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_TRUE(race.cameras->startingGridCamera->enabled());
   EXPECT_FALSE(race.cameras->playerCamera->enabled());
+  RunSeconds(5);
+  EXPECT_TRUE(Events("countdown").empty());
+
+  // The grid's start control runs the countdown with its own delay.
+  race.hud->StartCountDown(1);
+  EXPECT_EQ(race.manager->_raceState, RaceState::Racing);
+  EXPECT_TRUE(race.cameras->playerCamera->enabled());
+  RunSeconds(10);
+  EXPECT_EQ(Events("countdown").size(), 5u);
+  EXPECT_NEAR(FirstTime("raceStart") - FirstTime("state"), 1.0 + 4.0 + 4.0, 0.05);
 }
 
 TEST_F(RaceFlowTest, EliminationKnocksOutTheLastRacerEveryIntervalAndThePlayerWinsWhenAlone) {
