@@ -171,9 +171,15 @@ def bus(spec, player):
             controller,
             {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": spec["shown"]}},
             {"type": "ProgressTracker"},
-        ] + ([{"type": "PlayerControl"}] if player else []),
+        ] + ([{"type": "PlayerControl"}] if player else [ai_driver(hull_centre)]),
         "children": children,
     }
+
+
+def ai_driver(hull_centre):
+    # The sensor rays start at the bus's origin, which sits on the road; raised to the middle
+    # of the hull they meet other buses and barriers instead of passing under them.
+    return {"type": "OpponentControl", "sensorHeight": r(hull_centre[1])}
 
 
 def main():
