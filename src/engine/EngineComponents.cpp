@@ -27,6 +27,7 @@ void RegisterEngineComponents() {
   registry.Add<ui::Dropdown>("Dropdown");
   registry.Add<ui::Scrollbar>("Scrollbar");
   registry.Add<ui::InputField>("InputField");
+  registry.Add<ui::EventSystem>("EventSystem");
 
   using ui::TextAnchor;
   registry.AddEnum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
@@ -42,6 +43,10 @@ void RegisterEngineComponents() {
   registry.AddEnum<ui::FillMethod>("FillMethod", {{"Horizontal", ui::FillMethod::Horizontal},
                                                   {"Vertical", ui::FillMethod::Vertical},
                                                   {"Radial360", ui::FillMethod::Radial360}});
+  registry.AddEnum<ui::SliderDirection>("SliderDirection", {{"LeftToRight", ui::SliderDirection::LeftToRight},
+                                                            {"RightToLeft", ui::SliderDirection::RightToLeft},
+                                                            {"BottomToTop", ui::SliderDirection::BottomToTop},
+                                                            {"TopToBottom", ui::SliderDirection::TopToBottom}});
   using ui::EventArgument;
   registry.AddEnum<EventArgument>("EventArgument", {{"None", EventArgument::None},
                                                     {"Int", EventArgument::Int},

@@ -12,4 +12,6 @@ void Button::Click() {
   if (Operable()) onClick.Invoke();
 }
 
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
 }  // namespace engine::ui

@@ -13,6 +13,7 @@ class Button : public Selectable {
 
   // What the pointer does on a click: fires onClick when interactable and active.
   void Click();
+  void OnPointerClick(const PointerEventData& data) override;
 };
 
 }  // namespace engine::ui

@@ -6,8 +6,14 @@ namespace engine::ui {
 
 void Dropdown::Describe(TypeBuilder<Dropdown>& type) {
   DescribeSelectable(type);
-  type.Field("options", &Dropdown::options).Field("value", &Dropdown::value_).Field("onValueChanged", &Dropdown::onValueChanged);
-  type.Method("SetValue", &Dropdown::SetValue);
+  type.Field("captionText", &Dropdown::captionText)
+      .Field("options", &Dropdown::options)
+      .Field("listColor", &Dropdown::listColor)
+      .Field("itemTextColor", &Dropdown::itemTextColor)
+      .Field("selectedItemColor", &Dropdown::selectedItemColor)
+      .Field("value", &Dropdown::value_)
+      .Field("onValueChanged", &Dropdown::onValueChanged);
+  type.Method("SetValue", &Dropdown::SetValue).Method("Show", &Dropdown::Show).Method("Hide", &Dropdown::Hide);
 }
 
 int Dropdown::Normalize(int value) const {
@@ -18,6 +24,7 @@ int Dropdown::Normalize(int value) const {
 void Dropdown::SetValue(int value) {
   const int previous = this->value();
   value_ = Normalize(value);
+  ShowValue();
   if (value_ == previous) return;
   MethodArgument own;
   own.kind = ArgumentKind::Int;
@@ -26,5 +33,25 @@ void Dropdown::SetValue(int value) {
 }
 
 std::string Dropdown::selectedText() const { return options.empty() ? std::string() : options[value()]; }
+
+void Dropdown::Show() {
+  if (Operable() && !options.empty()) expanded_ = true;
+}
+
+Rect Dropdown::ItemRect(const Rect& own, int item, int count) {
+  const float below = own.y - own.height * static_cast<float>(count);
+  if (below >= 0) return {own.x, own.y - own.height * static_cast<float>(item + 1), own.width, own.height};
+  // No room below: the list opens upwards, its first entry nearest the dropdown.
+  return {own.x, own.y + own.height * static_cast<float>(item + 1), own.width, own.height};
+}
+
+void Dropdown::OnPointerClick(const PointerEventData&) {
+  if (expanded_) Hide();
+  else Show();
+}
+
+void Dropdown::ShowValue() {
+  if (Text* caption = captionText.get()) caption->text = selectedText();
+}
 
 }  // namespace engine::ui

@@ -13,6 +13,7 @@ void Image::Describe(TypeBuilder<Image>& type) {
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)
+      .Field("raycastTarget", &Image::raycastTarget)
       .Field("fillAmount", &Image::fillAmount_);
   type.Method("SetFillAmount", &Image::SetFillAmount);
 }

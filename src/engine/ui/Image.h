@@ -27,6 +27,7 @@ class Image : public Component {
   // Radial360: 0 bottom, 1 right, 2 top, 3 left.
   int fillOrigin = 0;
   bool fillClockwise = true;  // Radial360 only
+  bool raycastTarget = true;  // pointers stop on it
 
   static void Describe(TypeBuilder<Image>& type);
 

@@ -3,11 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Screen.h"
+#include "engine/ui/UILayout.h"
+
 namespace engine::ui {
+namespace {
+
+bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
+bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+
+}  // namespace
 
 void Slider::Describe(TypeBuilder<Slider>& type) {
   DescribeSelectable(type);
-  type.Field("minValue", &Slider::minValue)
+  type.Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect)
+      .Field("direction", &Slider::direction)
+      .Field("minValue", &Slider::minValue)
       .Field("maxValue", &Slider::maxValue)
       .Field("wholeNumbers", &Slider::wholeNumbers)
       .Field("value", &Slider::value_)
@@ -26,6 +38,7 @@ float Slider::Normalize(float value) const {
 void Slider::SetValue(float value) {
   const float previous = this->value();
   value_ = Normalize(value);
+  ShowValue();
   if (value_ == previous) return;
   MethodArgument own;
   own.kind = ArgumentKind::Float;
@@ -33,11 +46,49 @@ void Slider::SetValue(float value) {
   onValueChanged.Invoke(own);
 }
 
-void Slider::SetValueWithoutNotify(float value) { value_ = Normalize(value); }
+void Slider::SetValueWithoutNotify(float value) {
+  value_ = Normalize(value);
+  ShowValue();
+}
 
 float Slider::normalizedValue() const {
   if (minValue == maxValue) return 0;
   return (value() - minValue) / (maxValue - minValue);
+}
+
+void Slider::SetNormalizedValue(float normalized) {
+  SetValue(minValue + (maxValue - minValue) * std::clamp(normalized, 0.0f, 1.0f));
+}
+
+void Slider::OnPointerDown(const PointerEventData& data) {
+  Selectable::OnPointerDown(data);
+  FollowPointer(data);
+}
+
+void Slider::OnDrag(const PointerEventData& data) { FollowPointer(data); }
+
+void Slider::FollowPointer(const PointerEventData& data) {
+  if (!Operable()) return;
+  const Rect area = UILayout::ScreenRect(object(), static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  const bool vertical = Vertical(direction);
+  const float length = vertical ? area.height : area.width;
+  if (length <= 0) return;
+  float along = vertical ? (data.position.y - area.y) / length : (data.position.x - area.x) / length;
+  along = std::clamp(along, 0.0f, 1.0f);
+  SetNormalizedValue(Reversed(direction) ? 1 - along : along);
+}
+
+void Slider::ShowValue() {
+  const float at = Reversed(direction) ? 1 - normalizedValue() : normalizedValue();
+  const int axis = Vertical(direction) ? 1 : 0;
+  if (RectTransform* fill = fillRect.get()) {
+    fill->anchorMin[axis] = Reversed(direction) ? at : 0;
+    fill->anchorMax[axis] = Reversed(direction) ? 1 : at;
+  }
+  if (RectTransform* handle = handleRect.get()) {
+    handle->anchorMin[axis] = at;
+    handle->anchorMax[axis] = at;
+  }
 }
 
 }  // namespace engine::ui

@@ -10,7 +10,12 @@ void Text::Describe(TypeBuilder<Text>& type) {
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("bold", &Text::bold)
-      .Field("outline", &Text::outline);
+      .Field("outline", &Text::outline)
+      .Field("shadow", &Text::shadow)
+      .Field("effectColor", &Text::effectColor)
+      .Field("effectDistance", &Text::effectDistance)
+      .Field("wrap", &Text::wrap)
+      .Field("raycastTarget", &Text::raycastTarget);
 }
 
 }  // namespace engine::ui

@@ -23,7 +23,13 @@ class Text : public Component {
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool bold = false;
+  // Legibility over the 3D scene: an outline all round, or a drop shadow, in effectColor.
   bool outline = false;
+  bool shadow = false;
+  Color effectColor{0, 0, 0, 0.5f};
+  Vec2 effectDistance{1, -1};  // canvas units; the outline's width is its larger part
+  bool wrap = true;            // break lines at the rectangle's width (else they run over)
+  bool raycastTarget = false;  // labels let pointers through to what is under them
 
   static void Describe(TypeBuilder<Text>& type);
 };

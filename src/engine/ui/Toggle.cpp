@@ -4,13 +4,14 @@ namespace engine::ui {
 
 void Toggle::Describe(TypeBuilder<Toggle>& type) {
   DescribeSelectable(type);
-  type.Field("isOn", &Toggle::isOn_).Field("onValueChanged", &Toggle::onValueChanged);
+  type.Field("graphic", &Toggle::graphic).Field("isOn", &Toggle::isOn_).Field("onValueChanged", &Toggle::onValueChanged);
   type.Method("SetIsOn", &Toggle::SetIsOn).Method("Click", &Toggle::Click);
 }
 
 void Toggle::SetIsOn(bool on) {
   if (isOn_ == on) return;
   isOn_ = on;
+  ShowState();
   MethodArgument own;
   own.kind = ArgumentKind::Bool;
   own.boolValue = on;
@@ -19,6 +20,12 @@ void Toggle::SetIsOn(bool on) {
 
 void Toggle::Click() {
   if (Operable()) SetIsOn(!isOn_);
+}
+
+void Toggle::OnPointerClick(const PointerEventData&) { Click(); }
+
+void Toggle::ShowState() {
+  if (Image* mark = graphic.get()) mark->SetEnabled(isOn_);
 }
 
 }  // namespace engine::ui

@@ -7,6 +7,7 @@ namespace engine::ui {
 
 class Toggle : public Selectable {
  public:
+  Ref<Image> graphic;      // the check mark: shown while on
   UIEvent onValueChanged;  // dynamic calls get the new state (bool)
 
   static void Describe(TypeBuilder<Toggle>& type);
@@ -14,11 +15,21 @@ class Toggle : public Selectable {
   bool isOn() const { return isOn_; }
   // Fires onValueChanged only on a change.
   void SetIsOn(bool on);
-  void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+  void SetIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    ShowState();
+  }
   // What the pointer does on a click: flips the state when interactable and active.
   void Click();
+  void OnPointerClick(const PointerEventData& data) override;
+
+ protected:
+  void OnCreate() override { ShowState(); }
+  void OnLateUpdate() override { ShowState(); }
 
  private:
+  void ShowState();
+
   bool isOn_ = true;
 };
 

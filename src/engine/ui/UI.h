@@ -1,10 +1,11 @@
 #pragma once
 
-// The UI elements as data: layout, texts, images and the controls with their events.
+// The UI toolkit: layout, texts, images, the controls with their events, and pointers.
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -12,4 +13,5 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UILayout.h"
 #include "engine/ui/UIEvent.h"
