@@ -4,6 +4,13 @@
 #include "ai/OpponentControl.h"
 #include "audio/SoundManager.h"
 #include "cameras/CameraManager.h"
+#include "cameras/CameraMove2.h"
+#include "cameras/ChildCameraPosition.h"
+#include "cameras/CinematicCamera.h"
+#include "cameras/MenuCamera.h"
+#include "cameras/MinimapFollowTarget.h"
+#include "cameras/OrbitAroundCamera.h"
+#include "cameras/PlayerCamera.h"
 #include "hud/RaceUI.h"
 #include "input/PlayerControl.h"
 #include "engine/core/Reflection.h"
@@ -80,6 +87,16 @@ void RegisterGameComponents() {
   registry.Add<SoundManager>("SoundManager");
   registry.Add<RaceUI>("RaceUI");
   registry.Add<CameraManager>("CameraManager");
+  registry.AddEnum<CameraMode>("CameraMode", {{"Chase", CameraMode::Chase},
+                                              {"Fixed", CameraMode::Fixed},
+                                              {"FirstPerson", CameraMode::FirstPerson}});
+  registry.Add<ChildCameraPosition>("ChildCameraPosition");
+  registry.Add<PlayerCamera>("PlayerCamera");
+  registry.Add<CinematicCamera>("CinematicCamera");
+  registry.Add<OrbitAroundCamera>("OrbitAroundCamera");
+  registry.Add<MinimapFollowTarget>("MinimapFollowTarget");
+  registry.Add<MenuCamera>("MenuCamera");
+  registry.Add<CameraMove2>("CameraMove2");
   registry.Add<PlayerControl>("PlayerControl");
   registry.Add<DriftPointController>("DriftPointController");
   registry.AddEnum<Car_Controller::Propulsion>("Propulsion", {{"RWD", Car_Controller::Propulsion::RWD},
