@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
+#include "engine/input/KeyCode.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UI.h"
@@ -16,6 +17,7 @@ void RegisterEngineComponents() {
 
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener");
+  registry.AddEnum<KeyCode>("KeyCode", KeyCodeNames());
 
   registry.Add<ui::Canvas>("Canvas");
   registry.Add<ui::RectTransform>("RectTransform");

@@ -5,6 +5,7 @@
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ Engine::Engine(std::filesystem::path assetsRoot) : resources_(std::move(assetsRo
   RegisterEngineComponents();
   Resources::SetCurrent(&resources_);
   Time::Reset();
+  Input::Reset();
   resources_.LoadProjectFile();
   AddSystemFactory([](Scene& scene) { return std::make_unique<PhysicsWorld>(scene); });
   scene_ = MakeScene("Untitled", -1);
@@ -129,6 +131,7 @@ void Engine::LoadPending() {
 
 void Engine::Frame(float unscaledDelta) {
   Time::BeginFrame(unscaledDelta);
+  Input::BeginFrame(Time::unscaledDeltaTime());
   Scene& scene = *scene_;
   scene.RunPendingStarts();
   const int steps = Time::TakeDuePhysicsSteps();
