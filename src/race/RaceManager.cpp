@@ -244,7 +244,8 @@ void RaceManager::SetRacerPreferences() {
       opponentNamesList.erase(opponentNamesList.begin() + pick);
     }
     // The RacerName label (showRacerNames) and RacerPointer (showRacerPointers) copies come
-    // here, then OpponentControl.SetDifficulty(aiDifficulty) once the AI takes a difficulty.
+    // here with the racer labels.
+    if (OpponentControl* ai = vehicle.GetComponent<OpponentControl>()) ai->SetDifficulty(aiDifficulty);
   }
 }
 
