@@ -25,7 +25,7 @@ constexpr const char* kHelp =
 int Play() {
   if (engine::WindowRunner::DisplayAvailable()) return app::PlayCommand({});
   std::puts("Omnibus: no display; running the headless demo.");
-  return app::RunCommand({"--headless", "--scene", "TestTrack", "--seconds", "5"});
+  return app::RunCommand({"--headless", "--scene", "GamePlay 1", "--seconds", "5"});
 }
 
 }  // namespace
