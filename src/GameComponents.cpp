@@ -23,6 +23,7 @@
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
 #include "race/TrackBuilder.h"
+#include "race/DataLoader.h"
 #include "frontend/MyGameManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
@@ -70,6 +71,7 @@ void RegisterGameComponents() {
   registry.Add<CheckpointContainer>("CheckpointContainer");
   registry.Add<SpawnpointContainer>("SpawnpointContainer");
   registry.Add<TrackBuilder>("TrackBuilder");
+  registry.Add<DataLoader>("DataLoader");
   registry.Add<MyGameManager>("MyGameManager");
   registry.Add<OpponentControl>("OpponentControl");
   registry.AddEnum<OpponentControl::AiState>("AiState", {{"FollowingPath", OpponentControl::AiState::FollowingPath},
