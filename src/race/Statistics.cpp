@@ -215,6 +215,10 @@ void Statistics::CheckForBestTime() {
 
   engine::Prefs* prefs = engine::Prefs::Current();
   if (!IsPlayer() || !prefs || !engine::Engine::Exists()) return;
+  // A countdown clock holds the time left, not a lap time (below zero in an elimination race);
+  // stored as the scene's best lap it would beat every real lap from then on.
+  const RaceManager* manager = RaceManager::instance.get();
+  if (manager && manager->timerType == TimerType::CountDown) return;
   const std::string& sceneName = engine::Scenes::ActiveName();
   const std::string textKey = "BestTime" + sceneName;
   const std::string floatKey = "BestTimeFloat" + sceneName;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ai/OpponentControl.h"
 #include "audio/SoundManager.h"
 #include "cameras/CameraManager.h"
 #include "engine/audio/AudioSource.h"
@@ -219,6 +220,8 @@ struct RaceScene {
   void AddDrivers(engine::Scene& scene, const std::vector<std::pair<std::string, float>>& speeds,
                   const std::vector<float>& gridDistances = {-12, -18, -24, -30, -36, -42}) {
     for (Statistics* racer : Racers(scene)) {
+      // The script drives; the AI would only fight it.
+      if (OpponentControl* ai = racer->GetComponent<OpponentControl>()) ai->SetEnabled(false);
       auto* driver = racer->object().AddComponent<RouteDriver>();
       driver->circuit = circuit;
       driver->speed = 0;

@@ -379,6 +379,21 @@ TEST_F(RaceFlowTest, FinalLapAndBestTimeMessagesGoToThePlayerOnly) {
   EXPECT_EQ(Events("finish").size(), 2u);
 }
 
+TEST_F(RaceFlowTest, CountdownClocksNeverBecomeTheStoredBestLap) {
+  race.Build(scene(), 2, RaceType::Elimination, 1);
+  race.manager->totalLaps = 20;
+  race.manager->eliminationTime = 100;
+  RunFrames(1);
+  race.AddDrivers(scene(), {{"Player Bus Driver", 30}, {"Coach Driver", 29}});
+  RunSeconds(60);
+  EXPECT_GE(race.Player(scene())->lap, 3);
+  EXPECT_FALSE(prefs().HasKey("BestTimeFloatTest"));
+  EXPECT_FALSE(prefs().HasKey("BestTimeTest"));
+  EXPECT_TRUE(Events("bestTime").empty());
+  // The race's own best lap still follows the clock.
+  EXPECT_NE(race.Player(scene())->bestLapCounter, 0.0f);
+}
+
 TEST_F(RaceFlowTest, ASceneWithoutOptionalManagersStillRunsARace) {
   race.circuit = race_test::MakeCircuit(scene(), race_test::Rectangle());
   engine::SceneObject* grid = race_test::MakeGrid(scene(), 2);
