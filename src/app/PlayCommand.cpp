@@ -8,7 +8,10 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/PictureSize.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/OpenALBackend.h"
 #include "engine/core/LevelDataError.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/WindowRunner.h"
 
 namespace app {
@@ -32,6 +35,12 @@ constexpr const char* kHelp =
     "  --assets DIR      the assets folder\n"
     "\n"
     "Exit codes: 0 done, 1 no window or the scene failed, 2 bad usage.\n";
+
+// Sound on the device while the window is open; back to the silent backend however we leave.
+struct DeviceSound {
+  DeviceSound() { engine::Audio::SetBackend(engine::OpenALBackend::OpenOrSilent()); }
+  ~DeviceSound() { engine::Audio::SetBackend(nullptr); }
+};
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "omnibus play: %s\n%s\n", problem.c_str(), kUsage);
@@ -76,6 +85,9 @@ int PlayCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "omnibus play: %s\n", error.c_str());
     return 1;
   }
+  engine::SdlInput input;
+  input.Attach(runner);
+  DeviceSound sound;
   try {
     if (auto scene = options.Value("scene")) session->engine().LoadScene(*scene);
     else session->engine().LoadScene(0);

@@ -1,0 +1,301 @@
+#include "engine/audio/OpenALBackend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+struct OpenALBackend::Device {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+
+  // Calls go to whichever context is current; keep ours current for each of them.
+  void Use() const {
+    if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+  }
+};
+
+namespace {
+
+// The engine's world is left-handed (+z forward); the library's is right-handed (-z forward).
+void ToLibrary(const Vec3& v, ALfloat out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = -v.z;
+}
+
+Vec3 FromLibrary(const ALfloat v[3]) { return Vec3(v[0], v[1], -v[2]); }
+
+}  // namespace
+
+std::shared_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
+  ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+  if (!device) {
+    error = deviceName.empty() ? "no audio output device opens" : "the audio device '" + deviceName + "' does not open";
+    return nullptr;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context) {
+    alcCloseDevice(device);
+    error = "the audio device gives no context";
+    return nullptr;
+  }
+  auto handle = std::make_unique<Device>();
+  handle->device = device;
+  handle->context = context;
+  handle->Use();
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  return std::shared_ptr<OpenALBackend>(new OpenALBackend(std::move(handle)));
+}
+
+std::shared_ptr<AudioBackend> OpenALBackend::OpenOrSilent(const std::string& deviceName) {
+  std::string error;
+  if (auto backend = Open(deviceName, error)) return backend;
+  Log::Warning("No audio device: the game runs without sound");
+  return std::make_shared<NullAudioBackend>();
+}
+
+OpenALBackend::OpenALBackend(std::unique_ptr<Device> device) : device_(std::move(device)) {
+  if (const ALCchar* name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER)) deviceName_ = name;
+}
+
+OpenALBackend::~OpenALBackend() {
+  device_->Use();
+  for (auto& [id, voice] : voices_) {
+    if (voice.source == 0) continue;
+    alSourceStop(voice.source);
+    alSourcei(voice.source, AL_BUFFER, 0);
+    alDeleteSources(1, &voice.source);
+  }
+  for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(device_->context);
+  alcCloseDevice(device_->device);
+}
+
+OpenALBackend::Voice* OpenALBackend::Get(VoiceId voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end() || it->second.source == 0) return nullptr;
+  device_->Use();
+  return &it->second;
+}
+
+VoiceId OpenALBackend::CreateVoice() {
+  device_->Use();
+  alGetError();
+  Voice voice;
+  alGenSources(1, &voice.source);
+  if (alGetError() != AL_NO_ERROR) {
+    // The library has run out of sources; the voice exists but stays silent.
+    voice.source = 0;
+    if (!warnedNoSource_) Log::Warning("Out of audio sources: some sounds stay silent");
+    warnedNoSource_ = true;
+  }
+  const VoiceId id = next_++;
+  auto& stored = voices_[id] = voice;
+  if (stored.source != 0) Place(stored);
+  return id;
+}
+
+void OpenALBackend::DestroyVoice(VoiceId voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  device_->Use();
+  if (it->second.source != 0) {
+    alSourceStop(it->second.source);
+    alSourcei(it->second.source, AL_BUFFER, 0);
+    alDeleteSources(1, &it->second.source);
+  }
+  Release(it->second.clip.get());
+  voices_.erase(it);
+}
+
+unsigned int OpenALBackend::Acquire(const AudioClip& clip) {
+  auto it = buffers_.find(&clip);
+  if (it == buffers_.end()) {
+    if (clip.frames() == 0 || (clip.channels() != 1 && clip.channels() != 2)) return 0;
+    Buffer buffer;
+    alGetError();
+    alGenBuffers(1, &buffer.id);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    const auto& samples = clip.samples();
+    alBufferData(buffer.id, clip.channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate());
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteBuffers(1, &buffer.id);
+      Log::Error("Audio clip '" + clip.name() + "' does not fit the audio device");
+      return 0;
+    }
+    it = buffers_.emplace(&clip, buffer).first;
+  }
+  ++it->second.users;
+  return it->second.id;
+}
+
+void OpenALBackend::Release(const AudioClip* clip) {
+  if (!clip) return;
+  auto it = buffers_.find(clip);
+  if (it == buffers_.end() || --it->second.users > 0) return;
+  alDeleteBuffers(1, &it->second.id);
+  buffers_.erase(it);
+}
+
+void OpenALBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {
+  Voice* v = Get(voice);
+  if (!v || v->clip == clip) return;
+  // A buffer can only be swapped on a source that is not playing.
+  alSourceStop(v->source);
+  alSourcei(v->source, AL_BUFFER, 0);
+  Release(v->clip.get());
+  v->clip = std::move(clip);
+  if (v->clip) alSourcei(v->source, AL_BUFFER, static_cast<ALint>(Acquire(*v->clip)));
+}
+
+void OpenALBackend::SetVolume(VoiceId voice, float volume) {
+  if (Voice* v = Get(voice)) {
+    v->volume = std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
+    Place(*v);
+  }
+}
+
+void OpenALBackend::SetPitch(VoiceId voice, float pitch) {
+  // The library refuses negative pitches; 0 holds the sound where it is.
+  if (Voice* v = Get(voice)) alSourcef(v->source, AL_PITCH, std::isfinite(pitch) ? std::max(pitch, 0.0f) : 1.0f);
+}
+
+void OpenALBackend::SetLoop(VoiceId voice, bool loop) {
+  if (Voice* v = Get(voice)) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void OpenALBackend::SetSpatial(VoiceId voice, float spatialBlend, float minDistance, float maxDistance) {
+  if (Voice* v = Get(voice)) {
+    v->spatialBlend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    v->minDistance = minDistance;
+    v->maxDistance = maxDistance;
+    Place(*v);
+  }
+}
+
+void OpenALBackend::SetPosition(VoiceId voice, const Vec3& position) {
+  if (Voice* v = Get(voice)) {
+    v->position = position;
+    Place(*v);
+  }
+}
+
+void OpenALBackend::Place(Voice& v) {
+  const float nearest = std::max(v.minDistance, 0.0001f);
+  const float farthest = std::max(v.maxDistance, nearest);
+  float gain = v.volume;
+  if (v.spatialBlend <= 0) {
+    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(v.source, AL_POSITION, 0, 0, 0);
+    alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
+  } else {
+    ALfloat at[3];
+    ToLibrary(v.position, at);
+    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_FALSE);
+    alSourcefv(v.source, AL_POSITION, at);
+    if (v.spatialBlend >= 1) {
+      alSourcef(v.source, AL_ROLLOFF_FACTOR, 1);
+    } else {
+      // The library has no partial roll-off: it pans, the gain carries the blended fall-off.
+      alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
+      const float rollOff = DistanceAttenuation(glm::length(v.position - listenerPosition_), v.minDistance, v.maxDistance);
+      gain *= (1 - v.spatialBlend) + v.spatialBlend * rollOff;
+    }
+  }
+  alSourcef(v.source, AL_REFERENCE_DISTANCE, nearest);
+  alSourcef(v.source, AL_MAX_DISTANCE, farthest);
+  alSourcef(v.source, AL_GAIN, gain);
+}
+
+void OpenALBackend::Play(VoiceId voice, float offset) {
+  Voice* v = Get(voice);
+  if (!v || !v->clip || buffers_.find(v->clip.get()) == buffers_.end()) return;
+  alSourceStop(v->source);
+  alSourceRewind(v->source);
+  if (std::isfinite(offset) && offset > 0 && offset < v->clip->length()) alSourcef(v->source, AL_SEC_OFFSET, offset);
+  alSourcePlay(v->source);
+}
+
+void OpenALBackend::SetPaused(VoiceId voice, bool paused) {
+  Voice* v = Get(voice);
+  if (!v) return;
+  ALint state = AL_INITIAL;
+  alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+  if (paused && state == AL_PLAYING) alSourcePause(v->source);
+  if (!paused && state == AL_PAUSED) alSourcePlay(v->source);
+}
+
+void OpenALBackend::Stop(VoiceId voice) {
+  if (Voice* v = Get(voice)) alSourceStop(v->source);
+}
+
+void OpenALBackend::SetListener(const Vec3& position, const Quat& rotation) {
+  device_->Use();
+  listenerPosition_ = position;
+  ALfloat at[3];
+  ToLibrary(position, at);
+  alListenerfv(AL_POSITION, at);
+  ALfloat orientation[6];
+  ToLibrary(rotation * Vec3(0, 0, 1), orientation);
+  ToLibrary(rotation * Vec3(0, 1, 0), orientation + 3);
+  alListenerfv(AL_ORIENTATION, orientation);
+  for (auto& [id, v] : voices_) {
+    if (v.source != 0 && v.spatialBlend > 0 && v.spatialBlend < 1) Place(v);
+  }
+}
+
+void OpenALBackend::SetMasterVolume(float volume) {
+  device_->Use();
+  alListenerf(AL_GAIN, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f);
+}
+
+OpenALBackend::SourceReport OpenALBackend::Report(VoiceId voice) const {
+  SourceReport report;
+  auto it = voices_.find(voice);
+  if (it == voices_.end() || it->second.source == 0) return report;
+  device_->Use();
+  const ALuint source = it->second.source;
+  ALint state = 0, looping = 0, relative = 0, buffer = 0;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  alGetSourcei(source, AL_LOOPING, &looping);
+  alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
+  alGetSourcei(source, AL_BUFFER, &buffer);
+  switch (state) {
+    case AL_INITIAL: report.state = VoiceState::Initial; break;
+    case AL_PLAYING: report.state = VoiceState::Playing; break;
+    case AL_PAUSED: report.state = VoiceState::Paused; break;
+    case AL_STOPPED: report.state = VoiceState::Stopped; break;
+    default: break;
+  }
+  report.looping = looping == AL_TRUE;
+  report.relative = relative == AL_TRUE;
+  report.hasBuffer = buffer != 0;
+  alGetSourcef(source, AL_GAIN, &report.gain);
+  alGetSourcef(source, AL_PITCH, &report.pitch);
+  alGetSourcef(source, AL_REFERENCE_DISTANCE, &report.referenceDistance);
+  alGetSourcef(source, AL_MAX_DISTANCE, &report.maxDistance);
+  alGetSourcef(source, AL_ROLLOFF_FACTOR, &report.rolloff);
+  ALfloat at[3] = {0, 0, 0};
+  alGetSourcefv(source, AL_POSITION, at);
+  report.position = FromLibrary(at);
+  return report;
+}
+
+float OpenALBackend::ListenerGain() const {
+  device_->Use();
+  ALfloat gain = 0;
+  alGetListenerf(AL_GAIN, &gain);
+  return gain;
+}
+
+}  // namespace engine
