@@ -11,5 +11,6 @@ int RunCommand(const std::vector<std::string>& args);
 int PrefsCommand(const std::vector<std::string>& args);
 int ScreenshotCommand(const std::vector<std::string>& args);
 int PlayCommand(const std::vector<std::string>& args);
+int RaceCommand(const std::vector<std::string>& args);
 
 }  // namespace app

@@ -19,7 +19,8 @@ std::unique_ptr<GameSession> GameSession::Start(const Settings& settings) {
   RegisterGameComponents();
 
   const std::filesystem::path prefsFile = settings.prefsFile ? *settings.prefsFile : engine::Prefs::DefaultPath();
-  session->prefs_ = engine::Prefs::Open(prefsFile);
+  session->prefs_ = settings.prefsInMemory && !settings.prefsFile ? engine::Prefs::OpenInMemory()
+                                                                   : engine::Prefs::Open(prefsFile);
   if (!session->prefs_) {
     std::fprintf(stderr, "omnibus: cannot open the preferences store '%s'\n", prefsFile.string().c_str());
     return nullptr;

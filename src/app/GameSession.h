@@ -18,6 +18,7 @@ class GameSession {
   struct Settings {
     std::filesystem::path assets;
     std::optional<std::filesystem::path> prefsFile;  // default: the user's data folder
+    bool prefsInMemory = false;                      // a store that lives only for this run
     std::optional<uint64_t> seed;                    // default: from the clock, printed
   };
 

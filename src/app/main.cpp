@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: omnibus [play|run|screenshot|prefs] [options]   (omnibus COMMAND --help for each)";
+    "usage: omnibus [play|race|run|screenshot|prefs] [options]   (omnibus COMMAND --help for each)";
 
 constexpr const char* kHelp =
     "With no command, plays the game: in a window when there is a display, else a short\n"
@@ -18,6 +18,7 @@ constexpr const char* kHelp =
     "\n"
     "Commands:\n"
     "  play        open the game window\n"
+    "  race        a whole race headless, every bus driven by the AI, with standings and results\n"
     "  run         load a scene and run it headless, printing the log\n"
     "  screenshot  run a scene headless and write its last frame as a PNG\n"
     "  prefs       list, read, write or reset the preferences store\n";
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   }
   if (command == "run") return app::RunCommand(rest);
   if (command == "prefs") return app::PrefsCommand(rest);
+  if (command == "race") return app::RaceCommand(rest);
   if (command == "screenshot") return app::ScreenshotCommand(rest);
   if (command == "play") return app::PlayCommand(rest);
   std::fprintf(stderr, "omnibus: unknown command '%s'\n%s\n", command.c_str(), kUsage);
