@@ -4,6 +4,7 @@
 
 #include "ai/AiTestScene.h"
 #include "ai/Brakezone.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceTestScene.h"
@@ -137,6 +138,55 @@ TEST_F(OpponentDrivingTest, ABusThatDrivesIntoAWallBacksAwayFromIt) {
   ASSERT_LT(backedTo, 1e8f) << "it reversed";
   EXPECT_LT(furthest, -40 - 6) << "the wall held it";
   EXPECT_GT(furthest - backedTo, 1) << "backed at least a metre away";
+}
+
+TEST_F(OpponentDrivingTest, APackOfBusesInAColumnAllLapWithoutPilingUp) {
+  Track();
+  const std::vector<std::string> names = {"Minibus", "Coach", "CityBus", "SchoolBus"};
+  std::vector<Car_Controller*> cars;
+  for (size_t k = 0; k < names.size(); ++k) {
+    auto original = engine::Template::Load("Opponents/" + names[k]);
+    ASSERT_TRUE(original);
+    engine::SceneObject* bus =
+        scene().Instantiate(*original, {k % 2 ? 46.0f : 54.0f, 0.2f, -60 - 16.0f * k}, engine::math::FromEuler({0, 0, 0}));
+    bus->GetComponent<Statistics>()->SetEnabled(false);
+    cars.push_back(bus->GetComponent<Car_Controller>());
+  }
+  RunFrames(1);
+  for (Car_Controller* car : cars) car->controllable = true;
+
+  std::vector<float> lapAt(cars.size(), 0);
+  for (int second = 1; second <= 120; ++second) {
+    RunSeconds(1);
+    for (size_t k = 0; k < cars.size(); ++k) {
+      const Vec3 at = cars[k]->transform().position();
+      ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.z)) << names[k];
+      const float progress = cars[k]->object().GetComponent<ProgressTracker>()->progressDistance;
+      if (lapAt[k] == 0 && progress >= circuit->Length()) lapAt[k] = static_cast<float>(second);
+    }
+  }
+  for (size_t k = 0; k < cars.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_GT(lapAt[k], 0) << "a lap within 120 s";
+    EXPECT_GT(cars[k]->transform().up().y, 0.9f) << "upright";
+  }
+}
+
+TEST_F(OpponentDrivingTest, TheSameSeedDrivesTheSameLineAndAnotherSeedAnother) {
+  const auto drive = [&](uint64_t seed) {
+    engine::Random::Global().Seed(seed);
+    engine::Time::Reset();  // the wander follows the clock since the game started
+    engine().NewScene("Seeded");
+    Track();
+    Car_Controller* car = Opponent("CityBus", {50, 0.2f, -60});
+    RunSeconds(15);
+    return car ? car->transform().position() : Vec3(0);
+  };
+  const Vec3 first = drive(11);
+  const Vec3 again = drive(11);
+  const Vec3 other = drive(12);
+  EXPECT_EQ(first, again);
+  EXPECT_GT(glm::length(first - other), 0.01f);
 }
 
 }  // namespace
