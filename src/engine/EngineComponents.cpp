@@ -4,8 +4,10 @@
 #include "engine/core/Reflection.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIRenderer.h"
 
 namespace engine {
 
@@ -30,6 +32,8 @@ void RegisterEngineComponents() {
   registry.Add<ui::Scrollbar>("Scrollbar");
   registry.Add<ui::InputField>("InputField");
   registry.Add<ui::EventSystem>("EventSystem");
+  registry.Add<ui::TextMesh>("TextMesh");
+  Graphics::SetOverlayFactory(ui::UIRenderer::Make);
 
   using ui::TextAnchor;
   registry.AddEnum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 namespace engine {
 
 class Camera;
+class Scene;
 
 // What one frame cost the renderer (all zero when nothing draws).
 struct RenderStats {
@@ -33,6 +36,18 @@ class Graphics {
     virtual void RenderCamera(Camera& camera) = 0;
   };
 
+  // Draws over the cameras' pictures at the end of each frame (the UI), with the renderer's
+  // GL context current. Every renderer makes its own from the factory, so its GL objects
+  // live and die with that context.
+  class Overlay {
+   public:
+    virtual ~Overlay() = default;
+    virtual void Draw(Scene& scene, int width, int height) = 0;
+  };
+  using OverlayFactory = std::unique_ptr<Overlay> (*)(bool gles);
+  static void SetOverlayFactory(OverlayFactory factory) { overlayFactory_ = factory; }
+  static OverlayFactory overlayFactory() { return overlayFactory_; }
+
   static bool available() { return backend_ != nullptr; }
   static void SetBackend(Backend* backend) { backend_ = backend; }
   static void RenderCamera(Camera& camera);
@@ -48,6 +63,7 @@ class Graphics {
 
  private:
   static inline Backend* backend_ = nullptr;
+  static inline OverlayFactory overlayFactory_ = nullptr;
   static inline bool invertCulling_ = false;
   static inline RenderStats lastFrame_{};
   static inline RenderStats inProgress_{};

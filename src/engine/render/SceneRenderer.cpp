@@ -96,6 +96,7 @@ SceneRenderer::SceneRenderer(bool gles) {
   f.BindFramebuffer(GL_FRAMEBUFFER, 0);
   defaultSky_ = std::make_unique<Material>(Shader::Find("Skybox"), "Default sky");
   ready_ = true;
+  if (Graphics::overlayFactory()) overlay_ = Graphics::overlayFactory()(gles);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -560,6 +561,10 @@ void SceneRenderer::RenderFrame(Scene& scene, GLuint screen, int width, int heig
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : cameras) RenderCamera(*camera);
   f.BindFramebuffer(GL_FRAMEBUFFER, screen_);
+  if (overlay_) {
+    f.Viewport(0, 0, width, height);
+    overlay_->Draw(scene, width, height);
+  }
   if (++frames_ % 120 == 0) gpu_.Collect();
   Graphics::EndFrame();
 }

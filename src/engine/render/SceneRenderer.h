@@ -114,6 +114,7 @@ class SceneRenderer : public Graphics::Backend {
   unsigned long long frames_ = 0;
   std::vector<Mat4> instances_;
   std::unique_ptr<Material> defaultSky_;
+  std::unique_ptr<Graphics::Overlay> overlay_;  // last, so it goes first while the context lives
 
   static inline SceneRenderer* forScreen_ = nullptr;
 };

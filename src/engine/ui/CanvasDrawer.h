@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/ui/RectTransform.h"
+
+struct ImDrawList;
+
+namespace engine {
+class Scene;
+class Texture;
+}  // namespace engine
+
+namespace engine::ui {
+
+// Puts a scene's UI into a draw list, in screen pixels: every canvas in drawing order
+// (images with their fills, texts, control looks, the caret of the field being edited,
+// open drop-down lists on top), and the scene's 3D texts under them. Sprite textures used
+// are added to `textures`, which must outlive the draw list's use; their texture ids are
+// the Texture pointers.
+class CanvasDrawer {
+ public:
+  static void DrawScene(const Scene& scene, float width, float height, ImDrawList& list,
+                        std::vector<std::shared_ptr<const Texture>>& textures);
+};
+
+}  // namespace engine::ui

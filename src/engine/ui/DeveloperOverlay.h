@@ -1,0 +1,29 @@
+#pragma once
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace engine::ui {
+
+// The developer's window onto a running scene (F1 shows and hides it): the object tree,
+// the chosen object's components with every described field live (edited in place for
+// flags, numbers and texts; other fields shown as their level-data JSON), and the frame
+// time and the renderer's draw calls.
+class DeveloperOverlay {
+ public:
+  static bool visible() { return visible_; }
+  static void SetVisible(bool visible) { visible_ = visible; }
+  static void Toggle() { visible_ = !visible_; }
+  // The object the inspector shows, or nullptr.
+  static SceneObject* selected();
+  static void Select(SceneObject* object);
+  // Adds the overlay's windows to the current drawing frame.
+  static void Build(Scene& scene);
+
+ private:
+  static inline bool visible_ = false;
+};
+
+}  // namespace engine::ui

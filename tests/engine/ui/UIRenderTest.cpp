@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "UIFixture.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/ui/UIFonts.h"
+
+namespace engine::ui_test {
+namespace {
+
+bool Lit(const Color& c) { return c.r + c.g + c.b > 1.5f; }
+
+// Pictures of canvases drawn offscreen. The canvas's reference is the picture's size, so
+// canvas units are pixels, and the picture is black where nothing draws.
+class UIRenderTest : public UIFixture {
+ protected:
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 180;
+
+  void SetUp() override {
+    std::string error;
+    Screen::SetSize(kWidth, kHeight);
+    renderer_ = OffscreenRenderer::Create(kWidth, kHeight, error);
+    if (!renderer_) GTEST_SKIP() << "no offscreen GL context here: " << error;
+    canvas->referenceResolution = {kWidth, kHeight};
+  }
+  void TearDown() override { renderer_.reset(); }
+
+  engine::Image Picture() {
+    RunFrames(1);
+    return renderer_->Render(scene());
+  }
+  // The pixel at screen point (x, y), y up from the bottom.
+  static Color At(const engine::Image& image, int x, int y) { return image.Pixel(x, kHeight - 1 - y); }
+
+  struct Box {
+    int left = kWidth, bottom = kHeight, right = -1, top = -1, count = 0;
+  };
+  // Where the lit pixels are, in screen points.
+  static Box LitBox(const engine::Image& image) {
+    Box box;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (!Lit(At(image, x, y))) continue;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.bottom = std::min(box.bottom, y);
+        box.top = std::max(box.top, y);
+        ++box.count;
+      }
+    }
+    return box;
+  }
+
+  std::unique_ptr<OffscreenRenderer> renderer_;
+};
+
+TEST_F(UIRenderTest, FillAmountShowsOnlyItsPartOfTheImage) {
+  auto* image = Panel("Gauge", 40, 40, 200, 100)->GetComponent<ui::Image>();
+  image->imageType = ui::ImageType::Filled;
+  struct Probe {
+    int x, y;
+    bool lit;
+  };
+  struct Case {
+    const char* what;
+    ui::FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    std::vector<Probe> probes;
+  };
+  using M = ui::FillMethod;
+  // The image spans x 40..240, y 40..140; its centre is (140, 90).
+  const Case cases[] = {
+      {"horizontal from the left", M::Horizontal, 0, true, 0.25f, {{45, 90, true}, {85, 90, true}, {95, 90, false}, {230, 90, false}}},
+      {"horizontal from the right", M::Horizontal, 1, true, 0.25f, {{230, 90, true}, {195, 90, true}, {185, 90, false}, {45, 90, false}}},
+      {"vertical from the bottom", M::Vertical, 0, true, 0.5f, {{140, 45, true}, {140, 85, true}, {140, 95, false}, {140, 135, false}}},
+      {"vertical from the top", M::Vertical, 1, true, 0.3f, {{140, 135, true}, {140, 115, true}, {140, 105, false}, {140, 45, false}}},
+      {"empty", M::Horizontal, 0, true, 0, {{45, 45, false}, {140, 90, false}, {235, 135, false}}},
+      {"radial, a quarter clockwise from the bottom", M::Radial360, 0, true, 0.25f,
+       {{90, 60, true}, {190, 60, false}, {90, 120, false}, {190, 120, false}}},
+      {"radial, three quarters anticlockwise from the bottom", M::Radial360, 0, false, 0.75f,
+       {{90, 60, false}, {190, 60, true}, {90, 120, true}, {190, 120, true}}},
+      {"radial, an eighth clockwise from the top", M::Radial360, 2, true, 0.125f,
+       {{150, 135, true}, {230, 135, true}, {130, 135, false}, {230, 100, false}}},
+      {"radial, full", M::Radial360, 3, true, 1, {{45, 45, true}, {235, 135, true}, {45, 135, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    image->fillMethod = c.method;
+    image->fillOrigin = c.origin;
+    image->fillClockwise = c.clockwise;
+    image->SetFillAmount(c.amount);
+    const engine::Image picture = Picture();
+    for (const Probe& p : c.probes) {
+      EXPECT_EQ(Lit(At(picture, p.x, p.y)), p.lit) << "at " << p.x << ", " << p.y;
+    }
+    EXPECT_FALSE(Lit(At(picture, 20, 20))) << "nothing outside the image";
+  }
+}
+
+TEST_F(UIRenderTest, TextDrawsInsideItsRectAtItsAlignment) {
+  if (!ui::UIFonts::loaded()) GTEST_SKIP() << "the UI font is not installed";
+  SceneObject* label = Element("Label", 40, 40, 240, 100);
+  auto* text = label->AddComponent<ui::Text>();
+  text->text = "Lap 2/3";
+  text->fontSize = 28;
+  text->color = Color::White();
+  struct Case {
+    ui::TextAnchor alignment;
+    int column, row;  // -1 left/bottom, 0 centre, 1 right/top
+  };
+  using A = ui::TextAnchor;
+  const Case cases[] = {{A::UpperLeft, -1, 1}, {A::MiddleCenter, 0, 0}, {A::LowerRight, 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.alignment));
+    text->alignment = c.alignment;
+    const Box box = LitBox(Picture());
+    ASSERT_GT(box.count, 100) << "the text shows";
+    EXPECT_GE(box.left, 40);
+    EXPECT_LE(box.right, 280);
+    EXPECT_GE(box.bottom, 40);
+    EXPECT_LE(box.top, 140);
+    EXPECT_GT(box.right - box.left, 60) << "wider than a glyph or two";
+    EXPECT_LE(box.top - box.bottom, 30) << "one line of 28 units";
+    const float centreX = (box.left + box.right) / 2.0f, centreY = (box.bottom + box.top) / 2.0f;
+    if (c.column < 0) {
+      EXPECT_LT(box.left, 45);
+    }
+    if (c.column == 0) {
+      EXPECT_NEAR(centreX, 160, 4);
+    }
+    if (c.column > 0) {
+      EXPECT_GT(box.right, 274);
+    }
+    if (c.row > 0) {
+      EXPECT_GT(box.top, 130);
+    }
+    if (c.row == 0) {
+      EXPECT_NEAR(centreY, 90, 6);
+    }
+    if (c.row < 0) {
+      EXPECT_LT(box.bottom, 50);
+    }
+  }
+
+  // An outline rings the glyphs in its colour; a long text wraps onto more lines.
+  text->alignment = A::MiddleCenter;
+  text->outline = true;
+  text->effectColor = Color::Red();
+  text->effectDistance = {2, -2};
+  const engine::Image ringed = Picture();
+  int red = 0;
+  for (int y = 40; y < 140; ++y) {
+    for (int x = 40; x < 280; ++x) {
+      const Color p = At(ringed, x, y);
+      red += p.r > 0.6f && p.g < 0.3f;
+    }
+  }
+  EXPECT_GT(red, 100);
+  text->outline = false;
+  text->text = "A rather long line that cannot fit in one";
+  const Box wrapped = LitBox(Picture());
+  EXPECT_GT(wrapped.top - wrapped.bottom, 50) << "two lines or more";
+  EXPECT_LE(wrapped.right, 280);
+}
+
+TEST_F(UIRenderTest, ControlLooksAndDrawOrder) {
+  SceneObject* back = Panel("Back", 20, 20, 120, 120);
+  back->GetComponent<ui::Image>()->color = Color::Red();
+  SceneObject* front = Panel("Front", 80, 80, 120, 80);
+  front->GetComponent<ui::Image>()->color = {0, 0, 1, 1};
+  SceneObject* hidden = Panel("Hidden", 0, 0, 320, 180);
+  hidden->GetComponent<ui::Image>()->color = Color::Green();
+  hidden->SetActive(false);
+  SceneObject* buttonObject = Panel("Button", 220, 20, 80, 40);
+  auto* button = buttonObject->AddComponent<ui::Button>();
+  button->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+
+  engine::Image picture = Picture();
+  EXPECT_GT(At(picture, 30, 30).r, 0.9f);
+  EXPECT_GT(At(picture, 100, 100).b, 0.9f) << "the later sibling on top";
+  EXPECT_LT(At(picture, 100, 100).r, 0.1f);
+  EXPECT_LT(At(picture, 300, 170).g, 0.1f) << "a hidden panel draws nothing";
+
+  struct Case {
+    const char* what;
+    bool press, interactable;
+    float grey;
+  };
+  const Case cases[] = {{"normal", false, true, 1}, {"pressed", true, true, 0.5f}, {"disabled", false, false, 0.78f * 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    button->interactable = c.interactable;
+    if (c.press) pointers.Down(3, {260, 40});
+    picture = Picture();
+    EXPECT_NEAR(At(picture, 260, 40).g, c.grey, 0.03f);
+    if (c.press) pointers.Up(3, {260, 40});
+  }
+}
+
+TEST_F(UIRenderTest, TextMeshStandsAtItsPointInTheScene) {
+  if (!ui::UIFonts::loaded()) GTEST_SKIP() << "the UI font is not installed";
+  SceneObject* cameraObject = Create("Camera");
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  camera->backgroundColor = Color::Black();
+  SceneObject* tag = Create("Tag");
+  tag->transform().localPosition = {3, 1, 10};
+  auto* mesh = tag->AddComponent<ui::TextMesh>();
+  mesh->text = "Bus";
+  mesh->lineHeight = 1;
+  mesh->outline = false;
+
+  const Vec3 expected = camera->WorldToScreenPoint(tag->transform().position());
+  const Box near = LitBox(Picture());
+  ASSERT_GT(near.count, 20);
+  EXPECT_NEAR((near.left + near.right) / 2.0f, expected.x, 4);
+  EXPECT_NEAR((near.bottom + near.top) / 2.0f, expected.y, 6);
+
+  tag->transform().localPosition = {6, 2, 20};  // twice as far: half as big
+  const Box far = LitBox(Picture());
+  EXPECT_NEAR(static_cast<float>(far.right - far.left), (near.right - near.left) / 2.0f, 4);
+
+  tag->transform().localPosition = {0, 0, -5};  // behind the camera
+  EXPECT_EQ(LitBox(Picture()).count, 0);
+}
+
+}  // namespace
+}  // namespace engine::ui_test
