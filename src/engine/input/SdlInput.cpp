@@ -177,20 +177,20 @@ void SdlInput::Handle(const SDL_Event& event) {
       OpenController(event.cdevice.which);  // a device index; ignored while one is open
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (event.cdevice.which == controllerId_) {
+      if (controller_ && event.cdevice.which == controllerId_) {
         CloseController();
         OpenFirstController();
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (event.cbutton.which == controllerId_ && event.cbutton.button < kGamepadButtonCount) {
+      if (controller_ && event.cbutton.which == controllerId_ && event.cbutton.button < kGamepadButtonCount) {
         InputFeed::Key(GamepadButtonKey(static_cast<GamepadButton>(event.cbutton.button)),
                        event.type == SDL_CONTROLLERBUTTONDOWN);
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (event.caxis.which == controllerId_ && event.caxis.axis < kGamepadAxisCount) {
+      if (controller_ && event.caxis.which == controllerId_ && event.caxis.axis < kGamepadAxisCount) {
         const auto axis = static_cast<GamepadAxis>(event.caxis.axis);
         float value = AxisValue(event.caxis.value);
         // The pad reports sticks with y down; the game reads up as positive.
@@ -199,7 +199,7 @@ void SdlInput::Handle(const SDL_Event& event) {
       }
       break;
     case SDL_SENSORUPDATE:
-      if (event.sensor.which == sensorId_) {
+      if (sensor_ && event.sensor.which == sensorId_) {
         // SDL reports the push that holds the device up (m/s^2); the game reads the pull of
         // gravity in g.
         const float g = SDL_STANDARD_GRAVITY;
