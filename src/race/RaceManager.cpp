@@ -20,6 +20,7 @@
 #include "engine/render/Shader.h"
 #include "hud/RaceUI.h"
 #include "input/PlayerControl.h"
+#include "race/DataLoader.h"
 #include "race/PlayerData.h"
 #include "race/ProgressTracker.h"
 #include "race/RankManager.h"
@@ -93,8 +94,11 @@ std::optional<std::string> RaceManager::LineReader::ReadLine() {
 void RaceManager::OnCreate() {
   instance = this;
   if (loadRacePreferences) {
-    // The DataLoader lookup and its LoadRacePreferences() come here once the loader exists.
-    engine::Log::Warning("Add a DataLoader component to your scene to load race preferences!");
+    if (DataLoader* loader = scene().FindComponent<DataLoader>()) {
+      loader->LoadRacePreferences();
+    } else {
+      engine::Log::Warning("Add a DataLoader component to your scene to load race preferences!");
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/Time.h"
 #include "input/PlayerControl.h"
+#include "race/DataLoader.h"
 #include "race/PlayerData.h"
 #include "race/RaceFlowScene.h"
 #include "support/GameTest.h"
@@ -392,6 +393,20 @@ TEST_F(RaceFlowTest, CountdownClocksNeverBecomeTheStoredBestLap) {
   EXPECT_TRUE(Events("bestTime").empty());
   // The race's own best lap still follows the clock.
   EXPECT_NE(race.Player(scene())->bestLapCounter, 0.0f);
+}
+
+TEST_F(RaceFlowTest, TheStoredRacePreferencesReachTheManagerBeforeItSpawns) {
+  prefs().SetInt("Laps", 2);
+  prefs().SetInt("Opponents", 2);
+  Create("DataLoader")->AddComponent<DataLoader>();
+  engine::SceneObject* holder = Create("Race");
+  holder->SetActive(false);
+  race.Build(scene(), 4, RaceType::Circuit, 1);
+  RaceManager* manager = holder->AddComponent<RaceManager>();
+  manager->loadRacePreferences = true;
+  holder->SetActive(true);
+  EXPECT_EQ(manager->totalLaps, 2);
+  EXPECT_EQ(manager->totalRacers, 3);
 }
 
 TEST_F(RaceFlowTest, ASceneWithoutOptionalManagersStillRunsARace) {
