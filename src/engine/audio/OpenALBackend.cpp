@@ -285,6 +285,7 @@ OpenALBackend::SourceReport OpenALBackend::Report(VoiceId voice) const {
   alGetSourcef(source, AL_REFERENCE_DISTANCE, &report.referenceDistance);
   alGetSourcef(source, AL_MAX_DISTANCE, &report.maxDistance);
   alGetSourcef(source, AL_ROLLOFF_FACTOR, &report.rolloff);
+  alGetSourcef(source, AL_SEC_OFFSET, &report.offset);
   ALfloat at[3] = {0, 0, 0};
   alGetSourcefv(source, AL_POSITION, at);
   report.position = FromLibrary(at);

@@ -29,6 +29,7 @@ class OpenALBackend final : public AudioBackend {
     float maxDistance = 0;
     float rolloff = 0;
     bool hasBuffer = false;
+    float offset = 0;  // seconds into the clip
   };
 
   // The default output device, or the named one. nullptr, and why, when none opens.

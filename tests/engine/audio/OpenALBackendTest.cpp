@@ -77,6 +77,25 @@ TEST_F(OpenALBackendTest, VoicesPlayStopLoopAndPause) {
   EXPECT_EQ(backend->Report(looped).state, State::Stopped);
 }
 
+TEST_F(OpenALBackendTest, PlayStartsAtTheOffsetAsked) {
+  ASSERT_NE(backend, nullptr);
+  const VoiceId voice = backend->CreateVoice();
+  backend->SetClip(voice, Tone(2));
+  backend->SetLoop(voice, true);
+  struct Case {
+    float offset, from;
+  };
+  // Offsets outside the clip start it from the beginning.
+  for (auto [offset, from] : {Case{1.5f, 1.5f}, Case{0, 0}, Case{-1, 0}, Case{5, 0}, Case{NAN, 0}}) {
+    backend->Play(voice, offset);
+    const auto report = backend->Report(voice);
+    EXPECT_EQ(report.state, State::Playing) << "offset " << offset;
+    // The mixer may have moved on a little since.
+    EXPECT_GE(report.offset, from - 1e-3f) << "offset " << offset;
+    EXPECT_LT(report.offset, from + 0.4f) << "offset " << offset;
+  }
+}
+
 TEST_F(OpenALBackendTest, SpatialSettingsReachTheSource) {
   ASSERT_NE(backend, nullptr);
   struct Case {
