@@ -171,15 +171,19 @@ def bus(spec, player):
             controller,
             {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": spec["shown"]}},
             {"type": "ProgressTracker"},
-        ] + ([{"type": "PlayerControl"}] if player else [ai_driver(hull_centre)]),
+        ] + ([{"type": "PlayerControl"}, ai_driver(hull_centre, enabled=False)] if player else [ai_driver(hull_centre)]),
         "children": children,
     }
 
 
-def ai_driver(hull_centre):
+def ai_driver(hull_centre, enabled=True):
     # The sensor rays start at the bus's origin, which sits on the road; raised to the middle
-    # of the hull they meet other buses and barriers instead of passing under them.
-    return {"type": "OpponentControl", "sensorHeight": r(hull_centre[1])}
+    # of the hull they meet other buses and barriers instead of passing under them. The
+    # player's bus carries one switched off, for when the AI takes over its wheel.
+    driver = {"type": "OpponentControl", "sensorHeight": r(hull_centre[1])}
+    if not enabled:
+        driver["enabled"] = False
+    return driver
 
 
 def main():
