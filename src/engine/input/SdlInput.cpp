@@ -76,8 +76,14 @@ int MouseButton(Uint8 button) {
   }
 }
 
-// Window pixels with y down to screen pixels with y up.
-Vec2 ScreenPoint(float x, float y) { return Vec2(x, static_cast<float>(Screen::height()) - y); }
+// Window points with y down to screen pixels with y up; on a high-density display a point
+// is several pixels.
+Vec2 PointScale(Uint32 windowId) {
+  int width = 0, height = 0;
+  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &width, &height);
+  if (width <= 0 || height <= 0) return Vec2(1, 1);
+  return Vec2(static_cast<float>(Screen::width()) / width, static_cast<float>(Screen::height()) / height);
+}
 
 // Touch coordinates come as 0..1 of the touch surface.
 Vec2 TouchPoint(float x, float y) {
@@ -148,12 +154,16 @@ void SdlInput::Handle(const SDL_Event& event) {
     case SDL_KEYUP:
       if (!event.key.repeat) InputFeed::Key(FromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
       break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers report themselves
       // Screen y grows upwards, so the mouse moving up is a positive delta.
-      InputFeed::MouseMoved(ScreenPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
-                            Vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)));
+      const Vec2 scale = PointScale(event.motion.windowID);
+      const Vec2 at(static_cast<float>(event.motion.x) * scale.x, static_cast<float>(event.motion.y) * scale.y);
+      InputFeed::MouseMoved(Vec2(at.x, static_cast<float>(Screen::height()) - at.y),
+                            Vec2(static_cast<float>(event.motion.xrel) * scale.x,
+                                 -static_cast<float>(event.motion.yrel) * scale.y));
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;
