@@ -128,6 +128,8 @@ void Car_Controller::OnCreate() { instance = this; }
 void Car_Controller::OnStart() {
   temp = engine::Random::Global().Range(0, 3);
   soundManager = scene().Find("Sound Manager");
+  ignoreRaycastLayer_ = engine::Layers::NameToLayer("IgnoreRaycast");
+  ignoreCollisionLayer_ = engine::Layers::NameToLayer("IgnoreCollision");
   SetupRigidbody();
   SetupWheels();
   SetupGears();
@@ -306,6 +308,9 @@ void Car_Controller::NitroCameraEffect() {
 
 void Car_Controller::OnPhysicsStep() {
   if (!rigid) return;
+  const engine::Quat rotation = transform().rotation();
+  forward_ = rotation * engine::math::kForward;
+  up_ = rotation * engine::math::kUp;
   Drive();
   SpeedLimiter();
   ApplyDownforce();
@@ -342,7 +347,7 @@ void Car_Controller::Drive() {
 
   SteeringWheel();
 
-  if (currentSpeed < speedLimit && motorInput > 0) rigid->AddForce(transform().forward() * boost);
+  if (currentSpeed < speedLimit && motorInput > 0) rigid->AddForce(forward_ * boost);
 
   if (enableSlipstream) Slipstream();
   if (enableNitro) Nitro();
@@ -351,7 +356,7 @@ void Car_Controller::Drive() {
 void Car_Controller::Brake() {
   const int driven = _propulsion == Propulsion::FWD ? 0 : 2;
   if (!reversing && brakeInput > 0 && handbrakeInput < 0.1f) {
-    rigid->AddForce(-transform().forward() * brakeForce);
+    rigid->AddForce(-forward_ * brakeForce);
     for (int i = 0; i < 4; ++i) {
       const bool isDriven = i == driven || i == driven + 1;
       // The undriven axle lets go too, or a handbrake pulled a moment ago would stay on.
@@ -368,7 +373,7 @@ void Car_Controller::Brake() {
   }
 
   if (motorInput == 0 && brakeInput == 0 && glm::length(rigid->velocity()) > 1) {
-    rigid->AddForce((velocityDir.z >= 0.01f ? -transform().forward() : transform().forward()) * 250.0f);
+    rigid->AddForce((velocityDir.z >= 0.01f ? -forward_ : forward_) * 250.0f);
   }
 
   if (brakelightGroup) brakelightGroup->SetActive(brakeInput > 0.3f);
@@ -376,10 +381,8 @@ void Car_Controller::Brake() {
 
 void Car_Controller::SteerHelper() {
   for (int i = 0; i < 4; ++i) {
-    engine::WheelHit hit;
-    Wheel(i).GetGroundHit(hit);
-    // A wheel in the air: keep the old heading, the helper waits for all four.
-    if (hit.normal == engine::Vec3(0, 0, 0)) return;
+    // A wheel in the air (no contact normal): keep the old heading, the helper waits for all four.
+    if (!Wheel(i).isGrounded()) return;
   }
   const float yaw = transform().eulerAngles().y;
   // Across the 0/360 seam the difference looks huge and the step is skipped.
@@ -407,18 +410,18 @@ void Car_Controller::SteeringWheel() {
 }
 
 void Car_Controller::Slipstream() {
+  // Only a fast bus on the throttle can gain anything, so the ray waits for that.
+  if (currentSpeed <= 40 || motorInput <= 0) return;
   const engine::Vec3 origin = transform().position() + engine::Vec3(0, slipstreamRayHeight, 0);
-  const unsigned defaultRays = ~engine::Layers::Mask(engine::Layers::NameToLayer("IgnoreRaycast"));
+  const unsigned defaultRays = ~engine::Layers::Mask(ignoreRaycastLayer_);
   const std::optional<engine::RaycastHit> hit =
-      engine::Physics::Raycast(origin, transform().forward(), slipstreamRayLength, defaultRays);
+      engine::Physics::Raycast(origin, forward_, slipstreamRayLength, defaultRays);
   if (!hit || !hit->object) return;
-  if (hit->object->layer == engine::Layers::NameToLayer("IgnoreCollision")) return;
+  if (hit->object->layer == ignoreCollisionLayer_) return;
   engine::SceneObject* root = hit->object;
   while (root->parent()) root = root->parent();
   if (!root->GetComponent<Statistics>()) return;
-  if (currentSpeed > 40 && motorInput > 0) {
-    rigid->AddForce(transform().forward() * slipstreamStrength, engine::ForceMode::Acceleration);
-  }
+  rigid->AddForce(forward_ * slipstreamStrength, engine::ForceMode::Acceleration);
 }
 
 void Car_Controller::Nitro() {
@@ -426,7 +429,7 @@ void Car_Controller::Nitro() {
   if (usingNitro && nitroCapacity > 0 && motorInput > 0) {
     topSpeed = nitroTopSpeed;
     nitroCapacity = MoveTowards(nitroCapacity, 0, nitroDepletionRate * step);
-    rigid->AddForce(transform().forward() * nitroStrength, engine::ForceMode::Acceleration);
+    rigid->AddForce(forward_ * nitroStrength, engine::ForceMode::Acceleration);
     if (nitroAudioSource) {
       if (!nitroAudioSource->isPlaying()) nitroAudioSource->Play();
       nitroAudioSource->volume = Lerp(nitroAudioSource->volume, 1, Clamp01(2 * step));
@@ -458,7 +461,7 @@ void Car_Controller::SpeedLimiter() {
 }
 
 void Car_Controller::ApplyDownforce() {
-  rigid->AddForce(-transform().up() * (downforce * glm::length(rigid->velocity())));
+  rigid->AddForce(-up_ * (downforce * glm::length(rigid->velocity())));
 }
 
 void Car_Controller::StabilizerBars() {
@@ -472,7 +475,10 @@ void Car_Controller::StabilizerBars() {
       grounded[axle + side] = wheel.GetGroundHit(hit);
       travel[side] = 1;
       if (grounded[axle + side] && wheel.suspensionDistance > 0) {
-        const float below = wheel.center.y - wheel.transform().InverseTransformPoint(hit.point).y;
+        // Wheel objects are not scaled, so their rotation alone maps the contact into them.
+        const engine::Transform& at = wheel.transform();
+        const engine::Vec3 local = glm::inverse(at.rotation()) * (hit.point - at.position());
+        const float below = wheel.center.y - local.y;
         travel[side] = (below - wheel.radius) / wheel.suspensionDistance;
       }
     }

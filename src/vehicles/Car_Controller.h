@@ -155,4 +155,9 @@ class Car_Controller : public engine::Component {
   void SetDrivenMotorTorque(float torque);
 
   bool wheelsReady_ = false;
+  // The body's axes, taken once at the start of each physics step.
+  engine::Vec3 forward_{0, 0, 1};
+  engine::Vec3 up_{0, 1, 0};
+  int ignoreRaycastLayer_ = -1;
+  int ignoreCollisionLayer_ = -1;
 };
