@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ai/Brakezone.h"
 #include "engine/core/Layers.h"
@@ -173,12 +174,21 @@ bool OpponentControl::Sense(const Vec3& origin, const Vec3& direction, float rea
   // Our own colliders are no obstacle: a ray from inside a bus would otherwise meet the
   // far side of its own body or its other parts.
   const SceneObject& self = RootOf(object());
-  const int ignoreCollision = engine::Layers::NameToLayer("IgnoreCollision");
-  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, direction, reach)) {
+  const auto take = [&](const engine::RaycastHit& hit) {
     SceneObject& root = RootOf(*hit.object);
-    if (&root == &self) continue;
-    if (hit.object->layer != ignoreCollision && root.GetComponent<Statistics>()) *racer = &root;
+    if (&root == &self) return false;
+    if (hit.object->layer != engine::Layers::NameToLayer("IgnoreCollision") && root.GetComponent<Statistics>()) {
+      *racer = &root;
+    }
     return true;
+  };
+  // The nearest hit is nearly always someone else's; only a ray that meets one of our own
+  // parts first needs the whole list.
+  const std::optional<engine::RaycastHit> nearest = engine::Physics::Raycast(origin, direction, reach);
+  if (!nearest) return false;
+  if (take(*nearest)) return true;
+  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, direction, reach)) {
+    if (take(hit)) return true;
   }
   return false;
 }

@@ -100,6 +100,21 @@ TEST_F(OpponentSensorsTest, SensorsSitAtTheirHeightAndTurnWithTheVehicle) {
   }
 }
 
+TEST_F(OpponentSensorsTest, OurOwnPartsAreNoObstacleButWhatLiesBeyondThemIs) {
+  for (bool wall : {false, true}) {
+    SCOPED_TRACE(wall);
+    engine().NewScene("OwnParts");
+    Driver d = Vehicle();
+    // A tow bar sticking out in front of the hull, right in the forward rays.
+    engine::SceneObject* bar = Create("TowBar", d.vehicle);
+    bar->transform().localPosition = {0, 1, 7};
+    bar->AddComponent<engine::BoxCollider>()->size = {4, 1, 1};
+    if (wall) Block("Wall", {0, 0, 12}, false, {6, 2, 1});
+    RunFrames(1);
+    EXPECT_EQ(d.ai->somethingFront, wall);
+  }
+}
+
 TEST_F(OpponentSensorsTest, AnOvertakeAimsAwayFromTheRacerAndEndsByTimeDistanceOrFallingBehind) {
   struct Case {
     std::string name;
