@@ -171,8 +171,8 @@ void OpponentControl::OnUpdate() {
 
 bool OpponentControl::Sense(const Vec3& origin, const Vec3& direction, float reach, SceneObject** racer) const {
   *racer = nullptr;
-  // Our own colliders are no obstacle: a ray from inside a bus would otherwise meet the
-  // far side of its own body or its other parts.
+  // Our own colliders are no obstacle: a bumper or mirror of this bus would otherwise
+  // count as something in front.
   const SceneObject& self = RootOf(object());
   const auto take = [&](const engine::RaycastHit& hit) {
     SceneObject& root = RootOf(*hit.object);
