@@ -189,5 +189,26 @@ TEST_F(OpponentDrivingTest, TheSameSeedDrivesTheSameLineAndAnotherSeedAnother) {
   EXPECT_GT(glm::length(first - other), 0.01f);
 }
 
+TEST_F(OpponentDrivingTest, ThePlayersBusDrivenByTheAiUsesItsOwnRaisedSensors) {
+  Track();
+  auto original = engine::Template::Load("PlayerVehicles/Coach");
+  ASSERT_TRUE(original);
+  engine::SceneObject* bus = scene().Instantiate(*original, {50, 0.2f, -60}, engine::math::FromEuler({0, 0, 0}));
+  auto* ai = bus->GetComponent<OpponentControl>();
+  ASSERT_TRUE(ai);
+  EXPECT_FALSE(ai->enabled()) << "the player drives at first";
+  auto* car = bus->GetComponent<Car_Controller>();
+  auto* stats = bus->GetComponent<Statistics>();
+  RunFrames(1);
+  car->controllable = true;
+  stats->AIMode();
+  EXPECT_EQ(bus->GetComponents<OpponentControl>().size(), 1u);
+  ASSERT_TRUE(ai->enabled());
+  EXPECT_GT(ai->sensorHeight, 1);
+  RunSeconds(10);
+  EXPECT_GT(bus->transform().position().z, -60 + 20) << "under way";
+  EXPECT_GT(ai->throttle, 0);
+}
+
 }  // namespace
 }  // namespace ai_test
