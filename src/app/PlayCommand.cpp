@@ -12,6 +12,7 @@
 #include "engine/audio/OpenALBackend.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/input/SdlInput.h"
+#include "engine/ui/UIWindowEvents.h"
 #include "engine/render/WindowRunner.h"
 
 namespace app {
@@ -87,6 +88,7 @@ int PlayCommand(const std::vector<std::string>& args) {
   }
   engine::SdlInput input;
   input.Attach(runner);
+  engine::ui::UIWindowEvents::Attach(runner);
   DeviceSound sound;
   try {
     if (auto scene = options.Value("scene")) session->engine().LoadScene(*scene);

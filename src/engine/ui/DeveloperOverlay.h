@@ -21,9 +21,13 @@ class DeveloperOverlay {
   static void Select(SceneObject* object);
   // Adds the overlay's windows to the current drawing frame.
   static void Build(Scene& scene);
+  // The mouse is over one of its windows: the game's UI leaves the mouse to it.
+  static bool capturesMouse() { return capturesMouse_; }
+  static void SetCapturesMouse(bool captures) { capturesMouse_ = captures; }
 
  private:
   static inline bool visible_ = false;
+  static inline bool capturesMouse_ = false;
 };
 
 }  // namespace engine::ui

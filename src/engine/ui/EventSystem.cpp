@@ -5,6 +5,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputPointerSource.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILayout.h"
 
@@ -66,8 +67,9 @@ SceneObject* EventSystem::PressedBy(int pointerId) const {
 }
 
 void EventSystem::Process() {
+  static InputPointerSource engineInput;
   drained_.clear();
-  if (source_) source_->Drain(drained_);
+  (source_ ? *source_ : static_cast<PointerSource&>(engineInput)).Drain(drained_);
   for (const PointerInput& input : drained_) Deliver(input);
 }
 

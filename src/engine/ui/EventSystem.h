@@ -34,7 +34,7 @@ class EventSystem : public Component {
 
   static void Describe(TypeBuilder<EventSystem>& type);
 
-  // Where every event system reads pointers (the window's, or a test's script); none: no pointers.
+  // Where every event system reads pointers instead of the engine's input (a test's script).
   static void SetPointerSource(PointerSource* source) { source_ = source; }
   static PointerSource* pointerSource() { return source_; }
 

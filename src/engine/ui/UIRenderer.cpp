@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasDrawer.h"
@@ -124,12 +125,23 @@ ImDrawData* UIRenderer::BuildFrame(Scene& scene, int width, int height, std::vec
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
+  // The overlay's windows answer the mouse; draw-list pixels count from the top.
+  const Vec2 mouse = Input::mousePosition();
+  io.MousePos = ImVec2(mouse.x, static_cast<float>(height) - mouse.y);
+  for (int button = 0; button < 3; ++button) io.MouseDown[button] = Input::GetMouseButton(button);
+  io.MouseWheel = Input::mouseScrollDelta().y;
   ImGui::NewFrame();
   textures.clear();
   CanvasDrawer::DrawScene(scene, static_cast<float>(width), static_cast<float>(height), *ImGui::GetBackgroundDrawList(), textures);
   if (DeveloperOverlay::visible()) DeveloperOverlay::Build(scene);
+  DeveloperOverlay::SetCapturesMouse(DeveloperOverlay::visible() && io.WantCaptureMouse);
   ImGui::Render();
   return ImGui::GetDrawData();
+}
+
+int UIRenderer::BuildFrameVertices(Scene& scene, int width, int height, std::vector<std::shared_ptr<const Texture>>& textures) {
+  const ImDrawData* data = BuildFrame(scene, width, height, textures);
+  return data ? data->TotalVtxCount : 0;
 }
 
 void UIRenderer::Draw(Scene& scene, int width, int height) {

@@ -27,6 +27,8 @@ class UIRenderer : public Graphics::Overlay {
   static std::unique_ptr<Graphics::Overlay> Make(bool gles) { return std::make_unique<UIRenderer>(gles); }
   // The frame's draw lists without drawing them (the renderer and tests use this).
   static ImDrawData* BuildFrame(Scene& scene, int width, int height, std::vector<std::shared_ptr<const Texture>>& textures);
+  // The same, telling only how many vertices the frame holds.
+  static int BuildFrameVertices(Scene& scene, int width, int height, std::vector<std::shared_ptr<const Texture>>& textures);
 
   void Draw(Scene& scene, int width, int height) override;
   bool ready() const { return program_ != 0; }
