@@ -50,6 +50,8 @@ class RouteDriver : public engine::Component {
   std::vector<Gate> gates;
   // Crossings reported, for the tests that count them.
   int crossings = 0;
+  // Off when the physics world's trigger contacts report the crossings instead.
+  bool reportGates = true;
 
   void Place() {
     if (!circuit) return;
@@ -73,6 +75,7 @@ class RouteDriver : public engine::Component {
       for (float k = std::floor((before - gate.at) / lap) + 1; k * lap + gate.at <= distance; k += 1) {
         if (k * lap + gate.at <= before) continue;
         ++crossings;
+        if (!reportGates) continue;
         if (TimeTrialConfig* start = GetComponent<TimeTrialConfig>()) start->EnterTrigger(*gate.object);
         if (Statistics* stats = GetComponent<Statistics>()) stats->EnterTrigger(*gate.object);
       }

@@ -9,6 +9,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "input/PlayerControl.h"
@@ -173,6 +174,23 @@ TEST_F(StatisticsTest, ALapNeedsEveryNodeReachedInOrderBeforeTheLine) {
   EXPECT_EQ(coach->currentNodeNumber, coachWaitsFor);
   EXPECT_EQ(coach->lap, 1);
   EXPECT_GE(player->lap, 3);
+}
+
+TEST_F(StatisticsTest, TheFinishLineTriggerOfThePhysicsWorldCountsTheLaps) {
+  race.Build(scene(), 2, RaceType::Circuit, 1);
+  auto* line = race.finishLine->AddComponent<engine::BoxCollider>();
+  line->isTrigger = true;
+  line->size = {4, 4, 30};
+  RunFrames(1);
+  race.AddDrivers(scene(), {{"Player Bus Driver", 25}, {"Coach Driver", 20}});
+  Statistics* player = race.Player(scene());
+  auto* body = player->object().AddComponent<engine::Rigidbody>();
+  body->isKinematic = true;
+  player->object().AddComponent<engine::BoxCollider>()->size = {2.5f, 3, 10};
+  player->GetComponent<race_test::RouteDriver>()->reportGates = false;
+  RunSeconds(45);
+  EXPECT_EQ(player->GetComponent<race_test::RouteDriver>()->crossings, 3);
+  EXPECT_EQ(player->lap, 3);
 }
 
 TEST_F(StatisticsTest, SpeedTrapsAddTheVehicleSpeedOncePerLapAndOnlyInASpeedTrapRace) {
