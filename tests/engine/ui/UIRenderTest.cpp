@@ -15,9 +15,10 @@ namespace {
 
 bool Lit(const Color& c) { return c.r + c.g + c.b > 1.5f; }
 
-// Pictures of canvases drawn offscreen. The canvas's reference is the picture's size, so
-// canvas units are pixels, and the picture is black where nothing draws.
-class UIRenderTest : public UIFixture {
+// Pictures of canvases drawn offscreen, through desktop GL and GLES alike. The canvas's
+// reference is the picture's size, so canvas units are pixels, and the picture is black
+// where nothing draws.
+class UIRenderTest : public UIFixture, public testing::WithParamInterface<GlFlavour> {
  protected:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 180;
@@ -25,7 +26,9 @@ class UIRenderTest : public UIFixture {
   void SetUp() override {
     std::string error;
     Screen::SetSize(kWidth, kHeight);
-    renderer_ = OffscreenRenderer::Create(kWidth, kHeight, error);
+    OffscreenRenderer::Options options;
+    options.flavour = GetParam();
+    renderer_ = OffscreenRenderer::Create(kWidth, kHeight, options, error);
     if (!renderer_) GTEST_SKIP() << "no offscreen GL context here: " << error;
     canvas->referenceResolution = {kWidth, kHeight};
   }
@@ -60,7 +63,7 @@ class UIRenderTest : public UIFixture {
   std::unique_ptr<OffscreenRenderer> renderer_;
 };
 
-TEST_F(UIRenderTest, FillAmountShowsOnlyItsPartOfTheImage) {
+TEST_P(UIRenderTest, FillAmountShowsOnlyItsPartOfTheImage) {
   auto* image = Panel("Gauge", 40, 40, 200, 100)->GetComponent<ui::Image>();
   image->imageType = ui::ImageType::Filled;
   struct Probe {
@@ -105,7 +108,7 @@ TEST_F(UIRenderTest, FillAmountShowsOnlyItsPartOfTheImage) {
   }
 }
 
-TEST_F(UIRenderTest, TextDrawsInsideItsRectAtItsAlignment) {
+TEST_P(UIRenderTest, TextDrawsInsideItsRectAtItsAlignment) {
   if (!ui::UIFonts::loaded()) GTEST_SKIP() << "the UI font is not installed";
   SceneObject* label = Element("Label", 40, 40, 240, 100);
   auto* text = label->AddComponent<ui::Text>();
@@ -171,7 +174,7 @@ TEST_F(UIRenderTest, TextDrawsInsideItsRectAtItsAlignment) {
   EXPECT_LE(wrapped.right, 280);
 }
 
-TEST_F(UIRenderTest, ControlLooksAndDrawOrder) {
+TEST_P(UIRenderTest, ControlLooksAndDrawOrder) {
   SceneObject* back = Panel("Back", 20, 20, 120, 120);
   back->GetComponent<ui::Image>()->color = Color::Red();
   SceneObject* front = Panel("Front", 80, 80, 120, 80);
@@ -205,7 +208,7 @@ TEST_F(UIRenderTest, ControlLooksAndDrawOrder) {
   }
 }
 
-TEST_F(UIRenderTest, TextMeshStandsAtItsPointInTheScene) {
+TEST_P(UIRenderTest, TextMeshStandsAtItsPointInTheScene) {
   if (!ui::UIFonts::loaded()) GTEST_SKIP() << "the UI font is not installed";
   SceneObject* cameraObject = Create("Camera");
   auto* camera = cameraObject->AddComponent<Camera>();
@@ -231,6 +234,11 @@ TEST_F(UIRenderTest, TextMeshStandsAtItsPointInTheScene) {
   tag->transform().localPosition = {0, 0, -5};  // behind the camera
   EXPECT_EQ(LitBox(Picture()).count, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Flavours, UIRenderTest, testing::Values(GlFlavour::Core, GlFlavour::ES),
+                         [](const testing::TestParamInfo<GlFlavour>& flavour) {
+                           return flavour.param == GlFlavour::ES ? "GLES" : "Core";
+                         });
 
 }  // namespace
 }  // namespace engine::ui_test
