@@ -267,20 +267,39 @@ void DrawImage(Frame& frame, const Image& image, const Rect& r) {
 
 // ---- controls drawn by the toolkit itself ---------------------------------------------
 
-void DrawCaret(Frame& frame, const InputField& field, float width, float height) {
+// A field's one line of text as its text component lays it out.
+struct FieldLine {
+  TextLook look;
+  PlacedText placed;
+  const std::string* text = nullptr;
+  float XAt(int offset) const {
+    return placed.x[0] + placed.font->CalcTextSizeA(look.size, FLT_MAX, 0, text->data(), text->data() + offset).x;
+  }
+};
+
+bool LayOutField(const InputField& field, float width, float height, FieldLine& out) {
   const Text* shown = field.textComponent.get();
-  if (!shown || !shown->object().activeInHierarchy()) return;
-  const float scale = UILayout::CanvasOf(shown->object()) ? UILayout::CanvasOf(shown->object())->ScaleFactor(width, height) : 1;
-  const Rect rect = UILayout::ScreenRect(shown->object(), width, height);
-  TextLook look = LookOf(*shown, scale);
-  look.wrap = false;  // a field is one line
-  const std::string& text = field.text();
-  const PlacedText placed = Place(text, look, rect);
-  if (placed.lines.empty()) return;
-  auto xAt = [&](int offset) {
-    return placed.x[0] + placed.font->CalcTextSizeA(look.size, FLT_MAX, 0, text.data(), text.data() + offset).x;
-  };
-  const float top = placed.top, bottom = placed.top - look.size;
+  if (!shown || !shown->object().activeInHierarchy()) return false;
+  const Canvas* canvas = UILayout::CanvasOf(shown->object());
+  const float scale = canvas ? canvas->ScaleFactor(width, height) : 1;
+  out.look = LookOf(*shown, scale);
+  out.look.wrap = false;  // a field is one line
+  out.text = &field.text();
+  // An empty text still has a line for the caret to stand on.
+  out.placed = Place(out.text->empty() ? std::string(" ") : *out.text, out.look, UILayout::ScreenRect(shown->object(), width, height));
+  if (out.text->empty()) {
+    const float column = static_cast<float>(Column(out.look.alignment));
+    out.placed.x[0] = std::round(out.placed.x[0] + out.placed.lines[0].width * column / 2);
+  }
+  return !out.placed.lines.empty();
+}
+
+void DrawCaret(Frame& frame, const InputField& field, float width, float height) {
+  FieldLine line;
+  if (!LayOutField(field, width, height, line)) return;
+  const float scale = line.look.size / static_cast<float>(std::max(1, field.textComponent->fontSize));
+  auto xAt = [&](int offset) { return line.XAt(offset); };
+  const float top = line.placed.top, bottom = line.placed.top - line.look.size;
   if (field.selectionStart() != field.selectionEnd()) {
     frame.list.AddRectFilled(frame.At(xAt(field.selectionStart()), top), frame.At(xAt(field.selectionEnd()), bottom),
                              Packed(field.selectionColor));
@@ -288,7 +307,8 @@ void DrawCaret(Frame& frame, const InputField& field, float width, float height)
   // The caret blinks twice a second of real time, so it shows while the game is paused.
   if (std::fmod(Time::unscaledTime(), 1.0f) < 0.5f) {
     const float x = std::round(xAt(field.caretPosition()));
-    frame.list.AddRectFilled(frame.At(x, top), frame.At(x + std::max(1.0f, scale * 1.5f), bottom), Packed(shown->color));
+    frame.list.AddRectFilled(frame.At(x, top), frame.At(x + std::max(1.0f, scale * 1.5f), bottom),
+                             Packed(field.textComponent->color));
   }
 }
 
@@ -361,6 +381,24 @@ void DrawTextMeshes(Frame& frame, const Scene& scene, float width, float height)
 }
 
 }  // namespace
+
+int CanvasDrawer::CaretIndexAt(const InputField& field, Vec2 screenPoint, float width, float height) {
+  FieldLine line;
+  if (field.text().empty() || !LayOutField(field, width, height, line)) return 0;
+  // The boundary between characters nearest to the point.
+  const std::string& text = field.text();
+  int best = 0;
+  float bestDistance = FLT_MAX;
+  for (int k = 0; k <= static_cast<int>(text.size()); ++k) {
+    if (k < static_cast<int>(text.size()) && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
+    const float distance = std::fabs(line.XAt(k) - screenPoint.x);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = k;
+    }
+  }
+  return best;
+}
 
 void CanvasDrawer::DrawScene(const Scene& scene, float width, float height, ImDrawList& list,
                              std::vector<std::shared_ptr<const Texture>>& textures) {

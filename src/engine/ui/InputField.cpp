@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/render/Screen.h"
+#include "engine/ui/CanvasDrawer.h"
+
 namespace engine::ui {
 namespace {
 
@@ -166,6 +169,15 @@ void InputField::Press(EditKey key, bool shift) {
 void InputField::OnPointerDown(const PointerEventData& data) {
   Selectable::OnPointerDown(data);
   Focus();
+  if (focused_) SetCaret(CaretAt(data.position));
+}
+
+void InputField::OnDrag(const PointerEventData& data) {
+  if (focused_) SetCaret(CaretAt(data.position), true);
+}
+
+int InputField::CaretAt(Vec2 screenPoint) const {
+  return CanvasDrawer::CaretIndexAt(*this, screenPoint, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
 }
 
 void InputField::ShowText() {

@@ -45,7 +45,9 @@ class InputField : public Selectable {
   void Type(const std::string& typed);
   void Press(EditKey key, bool shift = false);
 
+  // A press puts the caret at the character pressed; dragging selects from there.
   void OnPointerDown(const PointerEventData& data) override;
+  void OnDrag(const PointerEventData& data) override;
 
  protected:
   void OnCreate() override;
@@ -55,6 +57,7 @@ class InputField : public Selectable {
  private:
   std::string Limit(std::string text) const;
   int Boundary(int position) const;
+  int CaretAt(Vec2 screenPoint) const;
   int Previous(int position) const;
   int Next(int position) const;
   void Replace(int from, int to, const std::string& with);

@@ -329,5 +329,40 @@ TEST_F(EventSystemTest, InputFieldTakesFocusTypingAndEditKeys) {
   EXPECT_EQ(field->text(), "Ok");
 }
 
+TEST_F(EventSystemTest, PressingAFieldPutsTheCaretThereAndDraggingSelects) {
+  SceneObject* object = Panel("Name", 100, 100, 400, 40);
+  auto* field = object->AddComponent<ui::InputField>();
+  auto* shown = Element("Text", 0, 0, 400, 40, object)->AddComponent<ui::Text>();
+  shown->fontSize = 20;
+  shown->alignment = ui::TextAnchor::MiddleLeft;
+  field->textComponent = shown;
+  field->SetTextWithoutNotify("Kowalski");
+  struct Case {
+    float x;
+    int caret;  // -1: somewhere strictly inside
+  };
+  const Case cases[] = {{101, 0}, {95, 0}, {499, 8}, {160, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    pointers.Down(0, {std::max(c.x, 101.0f), 120});
+    pointers.Move(0, {c.x, 120});
+    pointers.Up(0, {c.x, 120});
+    RunFrames(1);
+    ASSERT_TRUE(field->focused());
+    if (c.caret >= 0) {
+      EXPECT_EQ(field->caretPosition(), c.caret);
+    } else {
+      EXPECT_GT(field->caretPosition(), 0);
+      EXPECT_LT(field->caretPosition(), 8);
+    }
+  }
+  pointers.Down(0, {101, 120});
+  pointers.Move(0, {499, 120});
+  pointers.Up(0, {499, 120});
+  RunFrames(1);
+  EXPECT_EQ(field->selectionStart(), 0);
+  EXPECT_EQ(field->selectionEnd(), 8);
+}
+
 }  // namespace
 }  // namespace engine::ui_test
