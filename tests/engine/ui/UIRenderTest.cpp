@@ -235,6 +235,27 @@ TEST_P(UIRenderTest, TextMeshStandsAtItsPointInTheScene) {
   EXPECT_EQ(LitBox(Picture()).count, 0);
 }
 
+TEST_P(UIRenderTest, SpritesAreTintedAndKeepTheirTransparency) {
+  auto* disc = Panel("Disc", 40, 40, 100, 100)->GetComponent<ui::Image>();
+  disc->sprite = "textures/ui/Circle.png";
+  disc->color = Color::Red();
+  auto* half = Panel("Half disc", 180, 40, 100, 100)->GetComponent<ui::Image>();
+  half->sprite = "textures/ui/Circle.png";
+  half->imageType = ui::ImageType::Filled;
+  half->fillMethod = ui::FillMethod::Vertical;
+  half->SetFillAmount(0.5f);  // the lower half of the picture, not a squeezed whole one
+
+  const engine::Image picture = Picture();
+  const Color centre = At(picture, 90, 90);
+  EXPECT_GT(centre.r, 0.9f);
+  EXPECT_LT(centre.g, 0.1f);
+  EXPECT_LT(At(picture, 42, 42).r, 0.1f) << "the sprite's clear corner shows what is behind";
+  EXPECT_GT(At(picture, 230, 50).r, 0.9f) << "bottom of the disc";
+  EXPECT_GT(At(picture, 183, 85).r, 0.9f) << "near the disc's widest row, which a squeezed disc would not reach";
+  EXPECT_LT(At(picture, 230, 130).r, 0.1f) << "the unfilled top half";
+  EXPECT_EQ(log.Count("textures/ui/Circle.png"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Flavours, UIRenderTest, testing::Values(GlFlavour::Core, GlFlavour::ES),
                          [](const testing::TestParamInfo<GlFlavour>& flavour) {
                            return flavour.param == GlFlavour::ES ? "GLES" : "Core";
