@@ -4,17 +4,17 @@
 
 #include "cameras/CameraMath.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
 using camera_math::Lerp;
 
 void CameraMove2::OnUpdate() {
-  // Engine input has not landed: fill `pointer` here from the touches.
   const float dt = engine::Time::deltaTime();
   engine::Camera* mainCamera = engine::Camera::main();
-  if (pointer.touchCount == 1) {
-    const PointerTouch& finger = pointer.firstTouch;
-    if (finger.moved) {
+  if (engine::Input::touchCount() == 1) {
+    const engine::Touch& finger = engine::Input::touches().front();
+    if (finger.phase == engine::TouchPhase::Moved) {
       x = Lerp(x, std::clamp(finger.deltaPosition.x, -2.0f, 2.0f) * cameraRotateSpeed, dt * 3);
       if (mainCamera) {
         const float fieldOfView = std::clamp(mainCamera->fieldOfView, 50.0f, 60.0f);

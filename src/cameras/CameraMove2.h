@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cameras/PointerInput.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
@@ -13,8 +12,6 @@ class CameraMove2 : public engine::Component {
   float cameraRotateSpeed = 5;
   engine::Ref<engine::SceneObject> vehicleRoot;
   float x = 0;  // degrees per frame
-  // This frame's pointer reading.
-  PointerInput pointer;
 
   static void Describe(engine::TypeBuilder<CameraMove2>& type);
 

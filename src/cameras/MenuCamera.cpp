@@ -18,9 +18,8 @@ void MenuCamera::OnStart() {
 }
 
 void MenuCamera::OnUpdate() {
-  // Engine input has not landed: fill `pointer` here from the touches, "Fire2", "Mouse X",
-  // "Mouse Y" and "Mouse ScrollWheel".
-  orbit = allowTouchOrbit ? pointer.touchCount == 1 : pointer.fire2;
+  // "Fire2" is the right mouse button; the binding table has no entry of that name.
+  orbit = allowTouchOrbit ? engine::Input::touchCount() == 1 : engine::Input::GetMouseButton(1);
 }
 
 void MenuCamera::OnLateUpdate() {
@@ -28,14 +27,17 @@ void MenuCamera::OnLateUpdate() {
   const float dt = engine::Time::deltaTime();
   if (canOrbit && orbit) {
     if (allowTouchOrbit) {
-      touch = pointer.firstTouch;
-      if (touch.moved) {
-        velX += touch.deltaPosition.x * xSpeed * 0.02f;
-        velY -= touch.deltaPosition.y * ySpeed * 0.02f;
+      // `orbit` was read in the update; the touch mode may have changed since.
+      if (engine::Input::touchCount() > 0) {
+        touch = engine::Input::touches().front();
+        if (touch.phase == engine::TouchPhase::Moved) {
+          velX += touch.deltaPosition.x * xSpeed * 0.02f;
+          velY -= touch.deltaPosition.y * ySpeed * 0.02f;
+        }
       }
     } else {
-      velX += pointer.mouseX * xSpeed * 0.02f;
-      velY -= pointer.mouseY * ySpeed * 0.02f;
+      velX += engine::Input::GetAxis("Mouse X") * xSpeed * 0.02f;
+      velY -= engine::Input::GetAxis("Mouse Y") * ySpeed * 0.02f;
     }
   }
   y = Lerp(y, velY, dt);
@@ -45,7 +47,7 @@ void MenuCamera::OnLateUpdate() {
 
   const engine::Quat rotation = engine::math::FromEuler({y, x, 0});
   newDistance = std::clamp(newDistance, distanceMin, distanceMax);
-  newDistance -= pointer.mouseScrollWheel * zoomMultiplier;
+  newDistance -= engine::Input::GetAxis("Mouse ScrollWheel") * zoomMultiplier;
   distance = Lerp(distance, newDistance, dt);
 
   transform().SetPositionAndRotation(target->transform().position() + rotation * engine::Vec3(0, 0, -distance), rotation);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cameras/PointerInput.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 
 // Orbits the showcased object on the menus under finger or mouse drag, with zoom; it eases
 // toward the wanted angles and distance rather than jumping there.
@@ -21,15 +21,13 @@ class MenuCamera : public engine::Component {
   float newDistance = 0;
   bool orbit = false;
   bool allowTouchOrbit = false;
-  PointerTouch touch;
+  engine::Touch touch;
   bool canOrbit = false;
   float distance = 5;
   float x = 0;
   float y = 0;
   float velX = 0;
   float velY = 0;
-  // This frame's pointer reading.
-  PointerInput pointer;
 
   void SetValues(float yaw, float pitch);
   // Pointer enter / exit of a panel: no orbiting while dragging over it.

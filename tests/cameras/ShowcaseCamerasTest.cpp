@@ -3,6 +3,7 @@
 #include "cameras/CameraMove2.h"
 #include "cameras/CameraTestScene.h"
 #include "cameras/MenuCamera.h"
+#include "engine/input/ScriptedInput.h"
 
 namespace cameras_test {
 namespace {
@@ -17,14 +18,6 @@ class ShowcaseCamerasTest : public CameraTest {
     MenuCamera* camera = CameraWith<MenuCamera>("MenuCamera");
     camera->target = bus;
     return camera;
-  }
-
-  static PointerInput Finger(float dx, float dy, bool moved = true) {
-    PointerInput input;
-    input.touchCount = 1;
-    input.firstTouch.deltaPosition = {dx, dy};
-    input.firstTouch.moved = moved;
-    return input;
   }
 
   CameraMove2* Turntable(float fieldOfView = 60) {
@@ -81,43 +74,52 @@ TEST_F(ShowcaseCamerasTest, MenuCameraPitchStaysWithinItsLimits) {
 }
 
 // A single moving finger drags the wanted angles; a resting finger, two fingers or a drag
-// that started over a panel leave them alone.
+// over a panel leave them alone.
 TEST_F(ShowcaseCamerasTest, MenuCameraOrbitsUnderOneMovingFinger) {
   struct Case {
-    PointerInput input;
+    int fingers;
+    engine::Vec2 move;
     bool overPanel;
-    float velX, velY;  // after one frame of it
+    float velX, velY;  // after the frame of the move
   };
-  PointerInput twoFingers = Finger(10, 5);
-  twoFingers.touchCount = 2;
-  for (const Case& c : std::vector<Case>{{Finger(10, 5), false, -4 + 24, 18 - 12},
-                                         {Finger(10, 5, false), false, -4, 18},
-                                         {twoFingers, false, -4, 18},
-                                         {Finger(10, 5), true, -4, 18},
-                                         {Finger(0, 100), false, -4, -20}}) {
+  for (const Case& c : std::vector<Case>{{1, {10, 5}, false, -4 + 24, 18 - 12},
+                                         {1, {0, 0}, false, -4, 18},
+                                         {2, {10, 5}, false, -4, 18},
+                                         {1, {10, 5}, true, -4, 18},
+                                         {1, {0, 100}, false, -4, -20}}) {
+    SCOPED_TRACE(c.fingers * 100 + c.move.x + c.overPanel * 1000);
     MenuCamera* camera = Menu();
     RunFrames(1);
     if (c.overPanel) camera->MouseOverRectTransform(false);
-    camera->pointer = c.input;
+    for (int finger = 0; finger < c.fingers; ++finger) engine::ScriptedInput::BeginTouch(finger, {500.0f + 200 * finger, 300});
+    RunFrames(1);  // the fingers land
+    EXPECT_NEAR(camera->velX, -4, 1e-5f);
+    for (int finger = 0; finger < c.fingers; ++finger) {
+      engine::ScriptedInput::MoveTouch(finger, engine::Vec2(500.0f + 200 * finger, 300) + c.move);
+    }
     RunFrames(1);
     EXPECT_NEAR(camera->velX, c.velX, 1e-4f);
     EXPECT_NEAR(camera->velY, c.velY, 1e-4f);
+    for (int finger = 0; finger < c.fingers; ++finger) engine::ScriptedInput::EndTouch(finger);
     scene().Destroy(&camera->object());
     scene().Destroy(camera->target.get());
-    RunFrames(1);
+    RunFrames(2);
   }
 }
 
-TEST_F(ShowcaseCamerasTest, MenuCameraWithMouseOrbitsWhileTheSecondButtonIsHeld) {
+TEST_F(ShowcaseCamerasTest, MenuCameraWithMouseOrbitsWhileTheRightButtonIsHeld) {
   MenuCamera* camera = Menu();
   RunFrames(1);
   camera->allowTouchOrbit = false;
-  camera->pointer.mouseX = 1;
-  camera->pointer.mouseY = -0.5f;
+  engine::ScriptedInput::MoveMouse({100, 100});
+  RunFrames(1);
+  engine::ScriptedInput::MoveMouse({110, 95});
   RunFrames(1);
   EXPECT_NEAR(camera->velX, -4, 1e-5f);  // button up: no orbit
-  camera->pointer.fire2 = true;
+  engine::ScriptedInput::PressMouseButton(1);
+  engine::ScriptedInput::MoveMouse({120, 90});
   RunFrames(1);
+  EXPECT_TRUE(camera->orbit);
   EXPECT_NEAR(camera->velX, -4 + 2.4f, 1e-4f);
   EXPECT_NEAR(camera->velY, 18 + 1.2f, 1e-4f);
 }
@@ -132,10 +134,10 @@ TEST_F(ShowcaseCamerasTest, MenuCameraZoomsWithinItsLimits) {
     SCOPED_TRACE(c.scroll);
     MenuCamera* camera = Menu();
     RunFrames(1);
-    camera->pointer.mouseScrollWheel = c.scroll;
+    engine::ScriptedInput::SetAxis("Mouse ScrollWheel", c.scroll);
     RunFrames(1);
     EXPECT_NEAR(camera->newDistance, c.aimedFirst, 1e-5f);
-    camera->pointer.mouseScrollWheel = 0;
+    engine::ScriptedInput::ClearAxis("Mouse ScrollWheel");
     RunFrames(1);
     EXPECT_NEAR(camera->newDistance, c.settled, 1e-5f);
     RunSeconds(15);
@@ -157,37 +159,45 @@ TEST(MenuCameraClampAngle, WrapsOnceThenClamps) {
 // a finger dragged left reverses the spin, at most 10 degrees a frame, and zooms to 50.
 TEST_F(ShowcaseCamerasTest, TurntableSpinsAndAFingerTakesOver) {
   struct Case {
-    PointerInput input;
+    int fingers;
+    float dragPerFrame;  // pixels, horizontally
     float startFieldOfView;
     float spin, fieldOfView;
   };
-  PointerInput none;
-  PointerInput twoFingers = Finger(-50, 0);
-  twoFingers.touchCount = 2;
-  for (const Case& c : std::vector<Case>{{none, 45, 0.1f, 60},
-                                         {twoFingers, 60, 0.1f, 60},
-                                         {Finger(-50, 0), 60, -10, 50},
-                                         {Finger(-1, 0), 70, -5, 50},
-                                         {Finger(30, 0), 45, 10, 50}}) {
-    SCOPED_TRACE(c.spin);
+  for (const Case& c : std::vector<Case>{{0, 0, 45, 0.1f, 60},
+                                         {2, -3, 60, 0.1f, 60},
+                                         {1, -3, 60, -10, 50},
+                                         {1, -1, 70, -5, 50},
+                                         {1, 3, 45, 10, 50}}) {
+    SCOPED_TRACE(c.fingers * 100 + c.dragPerFrame);
     CameraMove2* turntable = Turntable(c.startFieldOfView);
-    turntable->pointer = c.input;
-    RunSeconds(10);
+    for (int finger = 0; finger < c.fingers; ++finger) engine::ScriptedInput::BeginTouch(finger, {2000.0f, 300.0f + 100 * finger});
+    auto drag = [&](int frame) {
+      for (int finger = 0; finger < c.fingers; ++finger) {
+        engine::ScriptedInput::MoveTouch(finger, {2000 + c.dragPerFrame * frame, 300.0f + 100 * finger});
+      }
+    };
+    for (int frame = 1; frame <= 600; ++frame) {
+      drag(frame);
+      RunFrames(1);
+    }
     EXPECT_NEAR(turntable->x, c.spin, 1e-4f);
     EXPECT_NEAR(turntable->GetComponent<engine::Camera>()->fieldOfView, c.fieldOfView, 1e-3f);
 
     // The turn is per frame, about the vertical through the vehicle, keeping the radius.
     const Vec3 pivot(3, 0, 3);
     const Vec3 before = Position(turntable) - pivot;
+    drag(601);
     RunFrames(1);
     const Vec3 after = Position(turntable) - pivot;
     EXPECT_NEAR(AngleBetween(Heading(before), Heading(after)), c.spin, 1e-3f);
     EXPECT_NEAR(glm::length(Horizontal(after)), 8, 1e-3f);
     EXPECT_NEAR(after.y, 2, 1e-4f);
 
+    for (int finger = 0; finger < c.fingers; ++finger) engine::ScriptedInput::EndTouch(finger);
     scene().Destroy(&turntable->object());
     scene().Destroy(turntable->vehicleRoot.get());
-    RunFrames(1);
+    RunFrames(2);
   }
 }
 
@@ -195,7 +205,7 @@ TEST_F(ShowcaseCamerasTest, TurntableSpinsAndAFingerTakesOver) {
 TEST_F(ShowcaseCamerasTest, TurntableIgnoresARestingFinger) {
   CameraMove2* turntable = Turntable(55);
   turntable->x = 3;
-  turntable->pointer = Finger(0, 0, false);
+  engine::ScriptedInput::BeginTouch(0, {400, 300});
   RunSeconds(2);
   EXPECT_EQ(turntable->x, 3);
   EXPECT_EQ(turntable->GetComponent<engine::Camera>()->fieldOfView, 55);
