@@ -243,6 +243,39 @@ TEST_F(PlayerCameraTest, WithoutPlacementsSwitchingKeepsTheChaseView) {
   EXPECT_NEAR(glm::distance(Position(camera), vehicle->transform().position() + Vec3(0, 1.5f, -5)), 0, 1e-3f);
 }
 
+// Player control writes the index itself; an index that names no placement (or one whose
+// marker has gone) holds the camera where it is rather than reading past the list.
+TEST_F(PlayerCameraTest, AnIndexOutsideThePlacementsHoldsTheView) {
+  struct Case {
+    int index;
+    CameraMode mode;
+    CameraMode expectedAfterCycle;
+  };
+  for (const Case& c : std::vector<Case>{{5, CameraMode::Fixed, CameraMode::Chase},
+                                         {-3, CameraMode::FirstPerson, CameraMode::Chase},
+                                         {1, CameraMode::Fixed, CameraMode::Fixed}}) {
+    SCOPED_TRACE(c.index);
+    engine::SceneObject* vehicle = Vehicle();
+    Marker(vehicle, "Rear", CameraMode::Fixed);
+    engine::SceneObject* gone = Marker(vehicle, "Gone", CameraMode::FirstPerson);
+    PlayerCamera* camera = Camera();
+    RunFrames(1);
+    scene().Destroy(gone);
+    RunFrames(1);  // gone at the end of the frame
+    camera->transform().localPosition = {7, 8, 9};
+    camera->index = c.index;
+    camera->cameraMode = c.mode;
+    RunFrames(2);
+    EXPECT_EQ(Position(camera), Vec3(7, 8, 9));
+    camera->CycleCameraPositions();
+    EXPECT_EQ(camera->cameraMode, c.expectedAfterCycle);
+    EXPECT_EQ(camera->index, c.expectedAfterCycle == CameraMode::Chase ? -1 : c.index);
+    scene().Destroy(&camera->object());
+    scene().Destroy(vehicle);
+    RunFrames(1);
+  }
+}
+
 // Holding the orbit axes turns the head up to the limits and no further.
 TEST_F(PlayerCameraTest, FirstPersonHeadTurnStaysWithinItsLimits) {
   struct Case {
