@@ -26,7 +26,7 @@ void TrackGround(engine::Scene& scene) {
     for (int x = 0; x <= cells; ++x) {
       const float wx = (x - cells / 2) * cell;
       const float wz = (z - cells / 2) * cell;
-      vertices.push_back({wx, 0.6f * std::sin(wx * 0.05f) * std::cos(wz * 0.04f), wz});
+      vertices.push_back({wx, 0.25f * std::sin(wx * 0.03f) * std::cos(wz * 0.02f), wz});
     }
   }
   for (int z = 0; z < cells; ++z) {

@@ -101,6 +101,11 @@ def bus(spec, player):
     clearance = 0.45
     hull_centre = [0, clearance + (H - clearance) / 2, 0]
     hull_size = [W, H - clearance, L]
+    # The hull collider starts a little above the painted body: the wheels carry the bus, and a
+    # box skimming the road would only cost contact tests and snag on kerbs.
+    collider_bottom = clearance + 0.2
+    collider_centre = [0, collider_bottom + (H - collider_bottom) / 2, 0]
+    collider_size = [W, H - collider_bottom, L]
 
     wheel_colliders, visual_wheels = [], []
     for tag, side, end in WHEELS:
@@ -165,7 +170,7 @@ def bus(spec, player):
         "layer": "Vehicle",
         "components": [
             {"type": "Rigidbody", "mass": spec["mass"]},
-            {"type": "BoxCollider", "center": [r(c) for c in hull_centre], "size": [r(s) for s in hull_size]},
+            {"type": "BoxCollider", "center": [r(c) for c in collider_centre], "size": [r(s) for s in collider_size]},
             {"type": "AudioSource", "clip": "sounds/vehicles/engine.wav", "loop": True, "spatialBlend": 1,
              "minDistance": 3, "playOnAwake": False},
             controller,

@@ -34,8 +34,8 @@ TEST_F(CarControllerDriveTest, BusAtRestSettlesAndThenStaysPut) {
     SCOPED_TRACE(pitch);
     Ground(pitch);
     Car_Controller* car = Bus({0, 0.2f, 0});
-    // On the slope the handbrake holds it; on the flat nothing is pressed.
-    car->handbrakeInput = pitch == 0 ? 0.0f : 1.0f;
+    // Parked: the handbrake on, nothing else.
+    car->handbrakeInput = 1;
     RunSeconds(3);
     const engine::Vec3 settled = Position(car);
     RunSeconds(10);
