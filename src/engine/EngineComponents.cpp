@@ -45,7 +45,9 @@ void RegisterEngineComponents() {
                                               {"LowerLeft", TextAnchor::LowerLeft},
                                               {"LowerCenter", TextAnchor::LowerCenter},
                                               {"LowerRight", TextAnchor::LowerRight}});
-  registry.AddEnum<ui::ImageType>("ImageType", {{"Simple", ui::ImageType::Simple}, {"Filled", ui::ImageType::Filled}});
+  registry.AddEnum<ui::ImageType>("ImageType", {{"Simple", ui::ImageType::Simple},
+                                                {"Sliced", ui::ImageType::Sliced},
+                                                {"Filled", ui::ImageType::Filled}});
   registry.AddEnum<ui::FillMethod>("FillMethod", {{"Horizontal", ui::FillMethod::Horizontal},
                                                   {"Vertical", ui::FillMethod::Vertical},
                                                   {"Radial360", ui::FillMethod::Radial360}});

@@ -231,19 +231,48 @@ std::vector<Vertex> RadialFill(const Rect& r, float amount, int origin, bool clo
   return fan;
 }
 
-void DrawImage(Frame& frame, const Image& image, const Rect& r) {
+// Nine pieces: corners at their size, edges stretched along, the middle both ways. Borders
+// wider than the rectangle shrink together so the corners meet.
+void DrawSliced(Frame& frame, const Image& image, const Texture& sprite, const Rect& r, float scale, ImTextureID texture,
+                ImU32 color) {
+  const float w = static_cast<float>(sprite.width()), h = static_cast<float>(sprite.height());
+  float left = image.border.x * scale, bottom = image.border.y * scale, right = image.border.z * scale, top = image.border.w * scale;
+  const float fitX = left + right > r.width && left + right > 0 ? r.width / (left + right) : 1;
+  const float fitY = bottom + top > r.height && bottom + top > 0 ? r.height / (bottom + top) : 1;
+  left *= fitX, right *= fitX, bottom *= fitY, top *= fitY;
+  const float xs[] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+  const float ys[] = {r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
+  const float us[] = {0, image.border.x / w, 1 - image.border.z / w, 1};
+  const float vs[] = {0, image.border.y / h, 1 - image.border.w / h, 1};
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      DrawPolygon(frame, {{{xs[i], ys[j]}, {us[i], vs[j]}}, {{xs[i + 1], ys[j]}, {us[i + 1], vs[j]}},
+                          {{xs[i + 1], ys[j + 1]}, {us[i + 1], vs[j + 1]}}, {{xs[i], ys[j + 1]}, {us[i], vs[j + 1]}}},
+                  texture, color);
+    }
+  }
+}
+
+void DrawImage(Frame& frame, const Image& image, const Rect& r, float scale) {
   Color color = image.color;
   if (auto tint = frame.tints.find(&image); tint != frame.tints.end()) color = Times(color, tint->second);
   if (color.a <= 0) return;
   ImTextureID texture = nullptr;
+  const Texture* sprite = nullptr;
   if (!image.sprite.empty()) {
     if (auto loaded = Texture::Load(image.sprite)) {
-      texture = const_cast<Texture*>(loaded.get());
+      sprite = loaded.get();
+      texture = const_cast<Texture*>(sprite);
       frame.textures.push_back(std::move(loaded));
     }
   }
   const ImU32 packed = Packed(color);
-  if (image.imageType == ImageType::Simple) {
+  if (image.imageType == ImageType::Sliced && sprite) {
+    DrawSliced(frame, image, *sprite, r, scale, texture, packed);
+    return;
+  }
+  if (image.imageType != ImageType::Filled) {
     DrawPolygon(frame, Quad(r, 0, 0, 1, 1), texture, packed);
     return;
   }
@@ -411,7 +440,7 @@ void CanvasDrawer::DrawScene(const Scene& scene, float width, float height, ImDr
   const InputField* editing = EventSystem::instance ? EventSystem::instance->focusedField() : nullptr;
   for (const LaidOutElement& element : UILayout::DrawOrder(scene, width, height)) {
     const SceneObject& object = *element.object;
-    if (const auto* image = object.GetComponent<Image>(); image && image->enabled()) DrawImage(frame, *image, element.screen);
+    if (const auto* image = object.GetComponent<Image>(); image && image->enabled()) DrawImage(frame, *image, element.screen, element.scale);
     if (const auto* text = object.GetComponent<Text>(); text && text->enabled()) {
       DrawText(frame, text->text, LookOf(*text, element.scale), element.screen);
     }

@@ -10,6 +10,7 @@ void Image::Describe(TypeBuilder<Image>& type) {
   type.Field("color", &Image::color)
       .Field("sprite", &Image::sprite)
       .Field("imageType", &Image::imageType)
+      .Field("border", &Image::border)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)

@@ -12,7 +12,7 @@ class TypeBuilder;
 
 namespace engine::ui {
 
-enum class ImageType { Simple, Filled };
+enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 // A picture (or a plain colour) in its object's rectangle. A Filled image shows only
@@ -22,6 +22,9 @@ class Image : public Component {
   Color color = Color::White();
   std::string sprite;  // texture name; empty: a plain rectangle of `color`
   ImageType imageType = ImageType::Simple;
+  // Sliced: the sprite's edges this many of its pixels wide (left, bottom, right, top) keep
+  // their size, one sprite pixel a canvas unit; the middle stretches. Rounded buttons of any size.
+  Vec4 border{0, 0, 0, 0};
   FillMethod fillMethod = FillMethod::Horizontal;
   // Where filling starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
   // Radial360: 0 bottom, 1 right, 2 top, 3 left.

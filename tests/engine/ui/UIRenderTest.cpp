@@ -256,6 +256,28 @@ TEST_P(UIRenderTest, SpritesAreTintedAndKeepTheirTransparency) {
   EXPECT_EQ(log.Count("textures/ui/Circle.png"), 0);
 }
 
+TEST_P(UIRenderTest, SlicedSpritesKeepTheirCornersAtAnySize) {
+  auto* box = Panel("Button", 40, 40, 200, 60)->GetComponent<ui::Image>();
+  box->sprite = "textures/ui/RoundedBox.png";  // 64 x 64, corners of radius 16
+  box->imageType = ui::ImageType::Sliced;
+  box->border = {16, 16, 16, 16};
+  struct Probe {
+    int x, y;
+    bool lit;
+  };
+  // Round corners of 16 units; a stretched picture would round them over 50 x 15 instead.
+  const Probe probes[] = {{41, 41, false}, {70, 41, true}, {41, 70, true}, {238, 98, false}, {210, 98, true}, {140, 70, true}};
+  engine::Image picture = Picture();
+  for (const Probe& p : probes) EXPECT_EQ(Lit(At(picture, p.x, p.y)), p.lit) << p.x << ", " << p.y;
+
+  // Smaller than its borders: the corners shrink to meet, nothing spills out.
+  box->object().GetComponent<ui::RectTransform>()->sizeDelta = {20, 20};
+  picture = Picture();
+  EXPECT_TRUE(Lit(At(picture, 50, 50)));
+  EXPECT_FALSE(Lit(At(picture, 61, 50)));
+  EXPECT_FALSE(Lit(At(picture, 41, 41)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Flavours, UIRenderTest, testing::Values(GlFlavour::Core, GlFlavour::ES),
                          [](const testing::TestParamInfo<GlFlavour>& flavour) {
                            return flavour.param == GlFlavour::ES ? "GLES" : "Core";
