@@ -265,8 +265,10 @@ def scene():
             "SpawnPointforSpeedTrap": "SpeedTrapGrid",
             "Vexa_Points": each("Checkpoints"), "Vexa_Paths": each("Path"),
             "Vexa_triggers": each("Triggers"), "Vexa_Tracks": each("Track")}]},
+        {"name": "DataLoader", "components": [{"type": "DataLoader"}]},
         {"name": "RaceManager", "components": [{
             "type": "RaceManager", "_raceType": "Circuit", "totalLaps": 3, "totalRacers": 6,
+            "loadRacePreferences": True,
             "spawnpointContainer": "Grid", "timeTrialStartPoint": "TimeTrialStart",
             "playerCar": "PlayerVehicles/CityBus",
             "opponentCars": [f"Opponents/{bus}" for bus in ["CityBus", "Coach", "DoubleDecker", "Minibus", "SchoolBus"]],
