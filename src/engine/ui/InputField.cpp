@@ -132,8 +132,15 @@ void InputField::Replace(int from, int to, const std::string& with) {
 }
 
 void InputField::Type(const std::string& typed) {
-  if (!focused_ || typed.empty()) return;
-  Replace(selectionStart(), selectionEnd(), typed);
+  if (!focused_) return;
+  // One line of text: line breaks, tabs and other control characters are not typed into it.
+  std::string printable;
+  for (char c : typed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) printable += c;
+  }
+  if (printable.empty()) return;
+  Replace(selectionStart(), selectionEnd(), printable);
 }
 
 void InputField::Press(EditKey key, bool shift) {

@@ -41,7 +41,8 @@ class InputField : public Selectable {
   int selectionStart() const { return std::min(caret_, anchor_); }
   int selectionEnd() const { return std::max(caret_, anchor_); }
   void SetCaret(int position, bool extendSelection = false);
-  // Typed text (UTF-8) in place of the selection, as far as the limit lets it.
+  // Typed text (UTF-8) in place of the selection, as far as the limit lets it; control
+  // characters are dropped.
   void Type(const std::string& typed);
   void Press(EditKey key, bool shift = false);
 

@@ -304,7 +304,8 @@ TEST_F(EventSystemTest, InputFieldTakesFocusTypingAndEditKeys) {
       {nullptr, K::Home, true, "BuS1", 0, 0, 4},
       {nullptr, K::Backspace, false, "", 0, 0, 0},
       {nullptr, K::Backspace, false, "", 0, 0, 0},
-      {"Ok", K::Enter, false, "Ok", 2, 2, 2},
+      {"O\nk\t\x7f", K::Enter, false, "Ok", 2, 2, 2},  // control characters are not typed
+      {"\r", K::Enter, false, "Ok", 2, 2, 2},
       {nullptr, K::SelectAll, false, "Ok", 2, 0, 2},
   };
   for (const Step& s : steps) {
