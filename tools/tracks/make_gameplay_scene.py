@@ -256,8 +256,10 @@ def scene():
         {"name": "Cameras", "children": [
             {"name": "Grid Camera", "position": [-14, 7, 12], "rotation": [18, 160, 0], "components": [
                 {"type": "Camera", "fieldOfView": 55, "farClipPlane": 1500}]},
+            # A bus is four times a car's length: the chase view sits further back and higher.
             {"name": "Player Camera", "position": [0, 4, -70], "components": [
-                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500}]}]},
+                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
+                {"type": "PlayerCamera", "distance": 22, "height": 7, "lookAtHeight": 1.5}]}]},
         {"name": "CameraManager", "components": [{
             "type": "CameraManager", "startingGridCamera": "Cameras/Grid Camera", "playerCamera": "Cameras/Player Camera"}]},
         {"name": "MyGameManager", "components": [{
