@@ -30,12 +30,18 @@ class CarControllerDriveTest : public BusTest {
 };
 
 TEST_F(CarControllerDriveTest, BusAtRestSettlesAndThenStaysPut) {
-  for (float pitch : {0.0f, -6.0f}) {
-    SCOPED_TRACE(pitch);
-    Ground(pitch);
+  struct Case {
+    float pitch;
+    float handbrake;
+  };
+  // On the flat the tyres' rolling resistance holds a bus with no input at all; on a slope it
+  // takes the handbrake.
+  for (const Case c : {Case{0.0f, 0.0f}, Case{0.0f, 1.0f}, Case{-6.0f, 1.0f}}) {
+    SCOPED_TRACE(c.pitch);
+    SCOPED_TRACE(c.handbrake);
+    Ground(c.pitch);
     Car_Controller* car = Bus({0, 0.2f, 0});
-    // Parked: the handbrake on, nothing else.
-    car->handbrakeInput = 1;
+    car->handbrakeInput = c.handbrake;
     RunSeconds(3);
     const engine::Vec3 settled = Position(car);
     RunSeconds(10);

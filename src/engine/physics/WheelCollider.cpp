@@ -49,6 +49,7 @@ void WheelCollider::Describe(TypeBuilder<WheelCollider>& type) {
   type.Field("suspensionSpring", &WheelCollider::suspensionSpring);
   type.Field("mass", &WheelCollider::mass);
   type.Field("wheelDampingRate", &WheelCollider::wheelDampingRate);
+  type.Field("rollingResistance", &WheelCollider::rollingResistance);
   type.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
   type.Field("forwardFriction", &WheelCollider::forwardFriction);
   type.Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
@@ -335,7 +336,6 @@ void PhysicsWorld::Impl::RunWheels(float step) {
       for (Contact& c : contacts) {
         WheelCollider& w = *c.wheel;
         const float radius = std::max(w.radius, 1e-3f);
-        const float brakeLimit = std::max(w.brakeTorque, 0.0f) * step;
         const btVector3 slipVelocity = v + omega.cross(c.arm) - c.groundVelocity;
         const float along = slipVelocity.dot(c.forward);
         const float across = slipVelocity.dot(c.side);
@@ -346,6 +346,10 @@ void PhysicsWorld::Impl::RunWheels(float step) {
         const float spin = spinWith(c.forwardImpulse, c.brakeImpulse);
         const float speed = std::max({std::abs(along), std::abs(across), std::abs(spin * radius)});
         const float give = std::min(speed / kStickSpeed, 1.0f);
+        // Near rest the rolling resistance holds the wheel like a light brake; once rolling it
+        // fades out, so it never shows in a vehicle's speed.
+        const float rollingHold = std::max(w.rollingResistance, 0.0f) * c.load * radius * (1 - give);
+        const float brakeLimit = (std::max(w.brakeTorque, 0.0f) + rollingHold) * step;
         const float forwardStiffness = std::max(w.forwardFriction.stiffness, 0.0f);
         const float sideStiffness = std::max(w.sidewaysFriction.stiffness, 0.0f);
         // Compliance: the slip that one newton-second of grip leaves, from the curve's rising slope.

@@ -70,6 +70,9 @@ class WheelCollider : public Component {
   JointSpring suspensionSpring;
   float mass = 20;  // the wheel's, for its spin inertia
   float wheelDampingRate = 0.25f;
+  // Rolling resistance as a share of the wheel's load: the tyre's breakaway torque near rest,
+  // so a vehicle with no brake on stands still instead of creeping.
+  float rollingResistance = 0.015f;
   // Suspension and tyre forces act this far above the contact point.
   float forceAppPointDistance = 0;
   WheelFrictionCurve forwardFriction{0.4f, 1, 0.8f, 0.5f, 1};
