@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -317,6 +318,8 @@ void Scene::RunSequencesAndInvokes() {
 // Destruction and moving between scenes
 
 void Scene::FlushDestroyed() {
+  // Destroy hooks may destroy more; what they destroy waits for the next round, so each round
+  // frees exactly what it called the hooks for.
   for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
     std::vector<Component*> components;
     components.swap(destroyComponents_);
@@ -325,7 +328,10 @@ void Scene::FlushDestroyed() {
         c->enabledCalled_ = false;
         c->OnDisable();
       }
-      if (c->created_) c->OnDestroy();
+      if (c->created_) {
+        c->created_ = false;
+        c->OnDestroy();
+      }
     }
     std::vector<SceneObject*> objects;
     objects.swap(destroyObjects_);
@@ -334,9 +340,12 @@ void Scene::FlushDestroyed() {
       doomed.push_back(o);
       o->CollectSubtree(doomed);
     }
+    const std::unordered_set<const SceneObject*> doomedSet(doomed.begin(), doomed.end());
+    for (SceneObject* o : doomed) {
+      for (auto& c : o->components_) c->destroyed_ = true;
+    }
     for (SceneObject* o : doomed) {
       for (auto& c : o->components_) {
-        c->destroyed_ = true;
         if (c->enabledCalled_) {
           c->enabledCalled_ = false;
           c->OnDisable();
@@ -348,15 +357,17 @@ void Scene::FlushDestroyed() {
       }
     }
     // Forget the dead in every list, then free them.
-    auto dead = [](const Component* c) { return c->destroyed_; };
-    std::erase_if(components_, dead);
-    std::erase_if(added_, dead);
+    const std::unordered_set<const Component*> goneComponents(components.begin(), components.end());
+    auto gone = [&](const Component* c) { return goneComponents.count(c) > 0 || doomedSet.count(c->object_) > 0; };
+    std::erase_if(components_, gone);
+    std::erase_if(added_, gone);
     for (Component* c : components) {
+      if (doomedSet.count(c->object_)) continue;  // goes with its object
       auto& list = c->object_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
     }
     for (SceneObject* o : objects) Unlink(o);
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) { return doomedSet.count(o.get()) > 0; });
   }
 }
 

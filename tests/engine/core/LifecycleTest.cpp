@@ -237,3 +237,50 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPoseAndFollowsActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys another object, or a component of another object, from its own destroy hook.
+class Chain : public engine::Component {
+ public:
+  engine::SceneObject* nextObject = nullptr;
+  engine::Component* nextComponent = nullptr;
+  std::vector<std::string>* journal = nullptr;
+  std::string label;
+
+ protected:
+  void OnDestroy() override {
+    if (journal) journal->push_back(label);
+    if (nextObject) scene().Destroy(nextObject);
+    if (nextComponent) scene().Destroy(nextComponent);
+  }
+};
+
+TEST_F(LifecycleTest, DestroyHooksThatDestroyMoreAreFollowedThroughSafely) {
+  SceneObject* a = Create("A");
+  SceneObject* b = Create("B");
+  SceneObject* c = Create("C");
+  SceneObject* cChild = Create("C child", c);
+  auto* first = a->AddComponent<Chain>();
+  auto* second = b->AddComponent<Chain>();
+  auto* third = c->AddComponent<Chain>();
+  auto* fourth = cChild->AddComponent<Chain>();
+  first->journal = second->journal = third->journal = fourth->journal = &journal;
+  first->label = "a";
+  second->label = "b";
+  third->label = "c";
+  fourth->label = "c child";
+  first->nextObject = b;            // a's end takes b with it
+  second->nextComponent = third;    // b's end takes c's component
+  third->nextObject = c;            // and that one takes its own object, child and all
+  RunFrames(1);
+  journal.clear();
+
+  scene().Destroy(a);
+  RunFrames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "c", "c child"}));
+  EXPECT_EQ(scene().roots().size(), 0u);
+  EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+}  // namespace
