@@ -31,9 +31,11 @@ TRIGGER_SIZE = [ROAD_WIDTH + 12.0, 6.0, 2.0]
 STRAIGHT_CURVATURE = 1 / 300.0   # flatter than this counts as straight
 BRAKE_RADIUS = 70.0              # bends tighter than this get a brake zone
 BRAKE_ZONE_LENGTH = 45.0
-LATERAL_GRIP = 4.0               # m/s^2 a bus may corner at
+LATERAL_GRIP = 7.0               # m/s^2 a bus may corner at
 MPH = 2.237
-CHECKPOINT_SPEED = 14.0          # m/s a fair bus averages between time checkpoints
+CHECKPOINT_SPEED = 8.0           # m/s a fair bus averages between time checkpoints
+STANDING_START = 8.0             # seconds a bus loses pulling away from the grid
+CHECKPOINT_FRACTIONS = [0.22, 0.47, 0.72, 0.93]
 GRID_POSITIONS = 8
 
 
@@ -159,7 +161,7 @@ def layout_objects(name):
 
     # Time checkpoints share the lap; each adds the time a fair bus needs for the next section.
     checkpoints = []
-    fractions = [0.22, 0.47, 0.72, 0.93]
+    fractions = CHECKPOINT_FRACTIONS
     for k, f in enumerate(fractions):
         section = (fractions[(k + 1) % len(fractions)] - f) % 1.0 * length
         row = at_distance(rows, length, f * length)
@@ -246,6 +248,14 @@ def hud():
         ]}]}
 
 
+def initial_checkpoint_time():
+    """The clock a checkpoints race starts with: the run from the grid to the first checkpoint
+    of the layout that race type drives on (the second)."""
+    points = lap(LAYOUTS[LAYOUT_ORDER[1]])
+    length = sum(math.dist(a, b) for a, b in zip(points, points[1:]))
+    return round(CHECKPOINT_FRACTIONS[0] * length / CHECKPOINT_SPEED + STANDING_START)
+
+
 def scene():
     layouts = [layout_objects(name) for name in LAYOUT_ORDER]
 
@@ -295,7 +305,7 @@ def scene():
         {"name": "DataLoader", "components": [{"type": "DataLoader"}]},
         {"name": "RaceManager", "components": [{
             "type": "RaceManager", "_raceType": "Circuit", "totalLaps": 3, "totalRacers": 6,
-            "loadRacePreferences": True,
+            "loadRacePreferences": True, "initialCheckpointTime": initial_checkpoint_time(),
             "spawnpointContainer": "Grid", "timeTrialStartPoint": "TimeTrialStart",
             "playerCar": "PlayerVehicles/CityBus",
             "opponentCars": [f"Opponents/{bus}" for bus in ["CityBus", "Coach", "DoubleDecker", "Minibus", "SchoolBus"]],
