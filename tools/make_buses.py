@@ -86,15 +86,15 @@ def flame(name, x):
          "startColor": "#59a8ff", "spreadAngle": 8, "maxParticles": 60}]}
 
 
-def bus(spec, player):
-    L, W, H = spec["length"], spec["width"], spec["height"]
-    radius = spec["radius"]
-    rear_axle = -L / 2 + spec["rear_overhang"]
-    front_axle = rear_axle + spec["wheelbase"]
+def bus(design, player):
+    L, W, H = design["length"], design["width"], design["height"]
+    radius = design["radius"]
+    rear_axle = -L / 2 + design["rear_overhang"]
+    front_axle = rear_axle + design["wheelbase"]
     track = W / 2 - 0.25
-    load = spec["mass"] * G / 4
+    load = design["mass"] * G / 4
     spring = load / REST_EXTRA
-    damper = DAMPING_RATIO * 2 * math.sqrt(spring * spec["mass"] / 4)
+    damper = DAMPING_RATIO * 2 * math.sqrt(spring * design["mass"] / 4)
     # The mount sits so that at rest (target + the extra) the tyre touches y = 0.
     rest_extension = TRAVEL - (TARGET * TRAVEL + REST_EXTRA)
     mount_y = radius + rest_extension
@@ -127,12 +127,12 @@ def bus(spec, player):
 
     controller = {
         "type": "Car_Controller",
-        "_propulsion": spec["propulsion"],
+        "_propulsion": design["propulsion"],
         "_speedUnit": "MPH",
         "FL_Wheel": "Wheels/FL", "FR_Wheel": "Wheels/FR", "RL_Wheel": "Wheels/RL", "RR_Wheel": "Wheels/RR",
         "FL_WheelCollider": "WheelColliders/FL", "FR_WheelCollider": "WheelColliders/FR",
         "RL_WheelCollider": "WheelColliders/RL", "RR_WheelCollider": "WheelColliders/RR",
-        "centerOfMass": [0, spec["com_y"], r(-0.05 * L)],
+        "centerOfMass": [0, design["com_y"], r(-0.05 * L)],
         "engineAudioSource": ".", "nitroAudioSource": "NitroSound",
         "engineSound": "sounds/vehicles/engine.wav", "nitroSound": "sounds/vehicles/nitro.wav",
         "crashSounds": ["sounds/vehicles/crash1.wav", "sounds/vehicles/crash2.wav", "sounds/vehicles/crash3.wav"],
@@ -145,9 +145,9 @@ def bus(spec, player):
         "wheelMass": 50, "suspensionSpring": r(spring), "suspensionDamper": r(damper),
     }
     for field in TUNING_FIELDS:
-        controller[field] = spec[field]
+        controller[field] = design[field]
 
-    paint = {"shader": "Standard", "color": spec["paint"], "floats": {"_Glossiness": 0.45}}
+    paint = {"shader": "Standard", "color": design["paint"], "floats": {"_Glossiness": 0.45}}
     red = {"shader": "Unlit", "color": "#ff1a1a"}
     children = [
         mesh("Body", hull_centre, hull_size, paint),
@@ -165,16 +165,16 @@ def bus(spec, player):
              "spatialBlend": 1, "minDistance": 3, "playOnAwake": False}]},
     ]
     return {
-        "name": spec["name"],
+        "name": design["name"],
         "tag": "Player" if player else "Untagged",
         "layer": "Vehicle",
         "components": [
-            {"type": "Rigidbody", "mass": spec["mass"]},
+            {"type": "Rigidbody", "mass": design["mass"]},
             {"type": "BoxCollider", "center": [r(c) for c in collider_centre], "size": [r(s) for s in collider_size]},
             {"type": "AudioSource", "clip": "sounds/vehicles/engine.wav", "loop": True, "spatialBlend": 1,
              "minDistance": 3, "playOnAwake": False},
             controller,
-            {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": spec["shown"]}},
+            {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": design["shown"]}},
             {"type": "ProgressTracker"},
         ] + ([{"type": "PlayerControl"}, ai_driver(hull_centre, enabled=False)] if player else [ai_driver(hull_centre)]),
         "children": children,
@@ -195,8 +195,8 @@ def main():
     for folder, player in (("PlayerVehicles", True), ("Opponents", False)):
         out = ROOT / folder
         out.mkdir(parents=True, exist_ok=True)
-        for spec in BUSES:
-            (out / (spec["name"] + ".json")).write_text(json.dumps(bus(spec, player), indent=2) + "\n")
+        for design in BUSES:
+            (out / (design["name"] + ".json")).write_text(json.dumps(bus(design, player), indent=2) + "\n")
 
 
 if __name__ == "__main__":
