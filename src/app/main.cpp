@@ -13,8 +13,8 @@ constexpr const char* kUsage =
     "usage: omnibus [play|race|run|screenshot|prefs] [options]   (omnibus COMMAND --help for each)";
 
 constexpr const char* kHelp =
-    "With no command, plays the game: in a window when there is a display, else a short\n"
-    "headless demo run of the first scene that prints what happens.\n"
+    "With no command, plays the game: in a window when there is a display, else a one-lap\n"
+    "headless demo race that prints what happens.\n"
     "\n"
     "Commands:\n"
     "  play        open the game window\n"
@@ -25,8 +25,8 @@ constexpr const char* kHelp =
 
 int Play() {
   if (engine::WindowRunner::DisplayAvailable()) return app::PlayCommand({});
-  std::puts("Omnibus: no display; running the headless demo.");
-  return app::RunCommand({"--headless", "--scene", "GamePlay 1", "--seconds", "5"});
+  std::puts("Omnibus: no display; racing a one-lap headless demo with every bus driven by the AI.");
+  return app::RaceCommand({"--laps", "1"});
 }
 
 }  // namespace
