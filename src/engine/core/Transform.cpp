@@ -60,12 +60,18 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetForward(const Vec3& direction) { SetRotation(math::LookRotation(direction)); }
 
+// Points go through each level's scale, rotation and translation in turn: the same maths as the
+// matrices, without building and multiplying them (world positions are asked for constantly).
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+  const Vec3 inParent = localPosition + localRotation * (localScale * local);
+  const Transform* p = parent();
+  return p ? p->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
+  const Transform* p = parent();
+  const Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
+  return (glm::conjugate(localRotation) * (inParent - localPosition)) / localScale;
 }
 
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
