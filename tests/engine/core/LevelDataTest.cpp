@@ -9,7 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "support/EngineTest.h"
-#include "support/TempDir.h"
+#include "support/TempAssets.h"
 
 namespace {
 
@@ -68,15 +68,7 @@ class Probe : public engine::Component {
   }
 };
 
-// An assets folder written by each test.
-struct TempAssets {
-  testing_support::TempDir dir;
-  void Write(const std::string& relative, const std::string& text) const {
-    const auto file = dir / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-};
+using testing_support::TempAssets;
 
 class LevelDataTest : public TempAssets, public testing_support::EngineTest {
  protected:

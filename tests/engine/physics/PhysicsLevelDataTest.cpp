@@ -11,20 +11,13 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "support/EngineTest.h"
-#include "support/TempDir.h"
+#include "support/TempAssets.h"
 
 namespace {
 
 using engine::SceneObject;
 
-struct TempAssets {
-  testing_support::TempDir dir;
-  void Write(const std::string& relative, const std::string& text) const {
-    const auto file = dir / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-};
+using testing_support::TempAssets;
 
 class PhysicsLevelDataTest : public TempAssets, public testing_support::EngineTest {
  protected:
