@@ -6,13 +6,6 @@
 #include "engine/ui/UILayout.h"
 
 namespace engine::ui {
-namespace {
-
-bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-
-}  // namespace
-
 void Scrollbar::Describe(TypeBuilder<Scrollbar>& type) {
   DescribeSelectable(type);
   type.Field("handleRect", &Scrollbar::handleRect)
@@ -44,13 +37,13 @@ void Scrollbar::OnPointerDown(const PointerEventData& data) {
 void Scrollbar::OnDrag(const PointerEventData& data) {
   if (!Operable()) return;
   const Rect track = UILayout::ScreenRect(object(), static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  const bool vertical = Vertical(direction);
+  const bool vertical = IsVertical(direction);
   // The handle travels the track less its own length.
   const float travel = (vertical ? track.height : track.width) * (1 - std::clamp(size, 0.0f, 1.0f));
   if (travel <= 0) return;
   const Vec2 moved = data.position - data.pressPosition;
   const float along = (vertical ? moved.y : moved.x) / travel;
-  SetValue(grabbedValue_ + (Reversed(direction) ? -along : along));
+  SetValue(grabbedValue_ + (IsReversed(direction) ? -along : along));
 }
 
 void Scrollbar::ShowValue() {
@@ -58,9 +51,9 @@ void Scrollbar::ShowValue() {
   if (!handle) return;
   const float length = std::clamp(size, 0.0f, 1.0f);
   const float start = value() * (1 - length);
-  const int axis = Vertical(direction) ? 1 : 0;
-  handle->anchorMin[axis] = Reversed(direction) ? 1 - start - length : start;
-  handle->anchorMax[axis] = Reversed(direction) ? 1 - start : start + length;
+  const int axis = IsVertical(direction) ? 1 : 0;
+  handle->anchorMin[axis] = IsReversed(direction) ? 1 - start - length : start;
+  handle->anchorMax[axis] = IsReversed(direction) ? 1 - start : start + length;
 }
 
 }  // namespace engine::ui

@@ -7,13 +7,6 @@
 #include "engine/ui/UILayout.h"
 
 namespace engine::ui {
-namespace {
-
-bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-
-}  // namespace
-
 void Slider::Describe(TypeBuilder<Slider>& type) {
   DescribeSelectable(type);
   type.Field("fillRect", &Slider::fillRect)
@@ -70,20 +63,20 @@ void Slider::OnDrag(const PointerEventData& data) { FollowPointer(data); }
 void Slider::FollowPointer(const PointerEventData& data) {
   if (!Operable()) return;
   const Rect area = UILayout::ScreenRect(object(), static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  const bool vertical = Vertical(direction);
+  const bool vertical = IsVertical(direction);
   const float length = vertical ? area.height : area.width;
   if (length <= 0) return;
   float along = vertical ? (data.position.y - area.y) / length : (data.position.x - area.x) / length;
   along = std::clamp(along, 0.0f, 1.0f);
-  SetNormalizedValue(Reversed(direction) ? 1 - along : along);
+  SetNormalizedValue(IsReversed(direction) ? 1 - along : along);
 }
 
 void Slider::ShowValue() {
-  const float at = Reversed(direction) ? 1 - normalizedValue() : normalizedValue();
-  const int axis = Vertical(direction) ? 1 : 0;
+  const float at = IsReversed(direction) ? 1 - normalizedValue() : normalizedValue();
+  const int axis = IsVertical(direction) ? 1 : 0;
   if (RectTransform* fill = fillRect.get()) {
-    fill->anchorMin[axis] = Reversed(direction) ? at : 0;
-    fill->anchorMax[axis] = Reversed(direction) ? 1 : at;
+    fill->anchorMin[axis] = IsReversed(direction) ? at : 0;
+    fill->anchorMax[axis] = IsReversed(direction) ? 1 : at;
   }
   if (RectTransform* handle = handleRect.get()) {
     handle->anchorMin[axis] = at;

@@ -8,6 +8,10 @@ namespace engine::ui {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
+inline bool IsVertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
+// Whether the value grows toward the left or the bottom.
+inline bool IsReversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+
 // A value between minValue and maxValue; with wholeNumbers it is rounded, halves to even.
 // A pointer pressed or dragged on it sets the value from where it is along the slider's
 // rectangle; the fill and the handle follow the value.
