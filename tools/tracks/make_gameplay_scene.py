@@ -13,9 +13,16 @@ Run from anywhere: python3 tools/tracks/make_gameplay_scene.py
 
 import json
 import math
+import sys
 from pathlib import Path
 
 from layouts import LAYOUTS, lap
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "hud"))
+from mobile_controls import input_objects  # noqa: E402
+from race_hud import hud  # noqa: E402
+from racer_labels import race_manager_fields  # noqa: E402
+from scenery import scenery  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "scenes" / "GamePlay 1.json"
@@ -207,6 +214,7 @@ def layout_objects(name):
             path,
             {"name": "Checkpoints", "active": False, "components": [{"type": "CheckpointContainer"}], "children": checkpoints},
             {"name": "Triggers", "active": False, "children": triggers},
+            *scenery(name, centre),
         ],
     }
     print(f"{name}: lap {length:.0f} m, {len(nodes)} nodes, {len(runs)} straights "
@@ -222,30 +230,6 @@ def grid(name):
         z = -12.0 - 7.0 * k
         children.append({"name": f"Grid {k + 1}", "position": vec(x, z, 0.3)})
     return {"name": name, "components": [{"type": "SpawnpointContainer"}], "children": children}
-
-
-def hud_text(name, anchor, size, offset, font, colour="#ffffff", text=""):
-    """A text element of the race HUD, outlined so it reads over the track."""
-    return {"name": name, "components": [
-        {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "pivot": [0.5, 0.5],
-         "sizeDelta": size, "anchoredPosition": offset},
-        {"type": "Text", "text": text, "fontSize": font, "color": colour, "alignment": "MiddleCenter", "bold": True,
-         "outline": True, "effectColor": [0, 0, 0, 0.85], "effectDistance": [2, -2]}]}
-
-
-def hud():
-    """The race HUD's panel with the texts the race flow sets; the full HUD lays out more."""
-    return {"name": "HUD", "components": [
-        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-        {"type": "RaceUI", "racePanel": "HUD/Race Panel", "racingUI": {
-            "countdown": "HUD/Race Panel/Countdown", "raceInfo": "HUD/Race Panel/Race Info",
-            "finishedText": "HUD/Race Panel/Finished"}}],
-        "children": [{"name": "Race Panel", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
-            hud_text("Countdown", [0.5, 0.5], [600, 200], [0, 60], 120, "#ffd23f"),
-            hud_text("Race Info", [0.5, 1], [900, 60], [0, -70], 36),
-            hud_text("Finished", [0.5, 0.5], [900, 120], [0, 0], 72, "#ffd23f"),
-        ]}]}
 
 
 def initial_checkpoint_time():
@@ -295,6 +279,7 @@ def scene():
                 {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
                 {"type": "PlayerCamera", "distance": 22, "height": 7, "lookAtHeight": 1.5}]}]},
         hud(),
+        *input_objects(),
         {"name": "CameraManager", "components": [{
             "type": "CameraManager", "startingGridCamera": "Cameras/Grid Camera", "playerCamera": "Cameras/Player Camera"}]},
         {"name": "MyGameManager", "components": [{
@@ -311,7 +296,8 @@ def scene():
             "opponentCars": [f"Opponents/{bus}" for bus in ["CityBus", "Coach", "DoubleDecker", "Minibus", "SchoolBus"]],
             "raceRewards": [{"currency": 1000, "vehicleUnlock": "", "trackUnlock": ""},
                             {"currency": 500, "vehicleUnlock": "", "trackUnlock": ""},
-                            {"currency": 250, "vehicleUnlock": "", "trackUnlock": ""}]}]},
+                            {"currency": 250, "vehicleUnlock": "", "trackUnlock": ""}],
+            **race_manager_fields()}]},
     ]}
 
 
