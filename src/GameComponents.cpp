@@ -11,7 +11,10 @@
 #include "cameras/MinimapFollowTarget.h"
 #include "cameras/OrbitAroundCamera.h"
 #include "cameras/PlayerCamera.h"
+#include "hud/FramerateCounter.h"
 #include "hud/RaceUI.h"
+#include "hud/TextAlpha.h"
+#include "hud/TypeWriterEffect.h"
 #include "input/PlayerControl.h"
 #include "engine/core/Reflection.h"
 #include "race/Checkpoint.h"
@@ -88,6 +91,9 @@ void RegisterGameComponents() {
   registry.Add<PlayerData>("PlayerData");
   registry.Add<SoundManager>("SoundManager");
   registry.Add<RaceUI>("RaceUI");
+  registry.Add<TextAlpha>("TextAlpha");
+  registry.Add<TypeWriterEffect>("TypeWriterEffect");
+  registry.Add<FramerateCounter>("FramerateCounter");
   registry.Add<CameraManager>("CameraManager");
   registry.AddEnum<CameraMode>("CameraMode", {{"Chase", CameraMode::Chase},
                                               {"Fixed", CameraMode::Fixed},
