@@ -43,8 +43,17 @@ struct Frame {
   float height;
   std::vector<std::shared_ptr<const Texture>>& textures;
   std::unordered_map<const Image*, Color> tints;
+  // The image being drawn turns about this point (a gauge's needle), counter-clockwise.
+  Vec2 turnAbout{0, 0};
+  float turnCos = 1;
+  float turnSin = 0;
 
   ImVec2 At(float x, float y) const { return ImVec2(x, height - y); }
+  ImVec2 Turned(Vec2 p) const {
+    if (turnSin == 0 && turnCos == 1) return At(p.x, p.y);
+    const Vec2 d = p - turnAbout;
+    return At(turnAbout.x + turnCos * d.x - turnSin * d.y, turnAbout.y + turnSin * d.x + turnCos * d.y);
+  }
 };
 
 // ---- texts ---------------------------------------------------------------------------
@@ -182,7 +191,7 @@ void DrawPolygon(Frame& frame, const std::vector<Vertex>& points, ImTextureID te
   for (const Vertex& p : points) {
     // Textures keep their first row at v = 0, the bottom of the picture.
     const ImVec2 uv = textured ? ImVec2(p.uv.x, p.uv.y) : white;
-    frame.list.PrimWriteVtx(frame.At(p.position.x, p.position.y), uv, color);
+    frame.list.PrimWriteVtx(frame.Turned(p.position), uv, color);
   }
   for (int k = 1; k + 1 < count; ++k) {
     frame.list.PrimWriteIdx(base);
@@ -440,7 +449,20 @@ void CanvasDrawer::DrawScene(const Scene& scene, float width, float height, ImDr
   const InputField* editing = EventSystem::instance ? EventSystem::instance->focusedField() : nullptr;
   for (const LaidOutElement& element : UILayout::DrawOrder(scene, width, height)) {
     const SceneObject& object = *element.object;
-    if (const auto* image = object.GetComponent<Image>(); image && image->enabled()) DrawImage(frame, *image, element.screen, element.scale);
+    if (const auto* image = object.GetComponent<Image>(); image && image->enabled()) {
+      // Images turn with their object's angle about the screen axis, about their pivot.
+      const float turn = object.transform().localEulerAngles().z * kPi / 180;
+      if (std::fabs(turn) > 1e-5f) {
+        const auto* rect = object.GetComponent<RectTransform>();
+        const Vec2 pivot = rect ? rect->pivot : Vec2{0.5f, 0.5f};
+        frame.turnAbout = {element.screen.x + element.screen.width * pivot.x, element.screen.y + element.screen.height * pivot.y};
+        frame.turnCos = std::cos(turn);
+        frame.turnSin = std::sin(turn);
+      }
+      DrawImage(frame, *image, element.screen, element.scale);
+      frame.turnCos = 1;
+      frame.turnSin = 0;
+    }
     if (const auto* text = object.GetComponent<Text>(); text && text->enabled()) {
       DrawText(frame, text->text, LookOf(*text, element.scale), element.screen);
     }

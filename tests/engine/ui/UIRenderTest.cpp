@@ -278,6 +278,28 @@ TEST_P(UIRenderTest, SlicedSpritesKeepTheirCornersAtAnySize) {
   EXPECT_FALSE(Lit(At(picture, 41, 41)));
 }
 
+TEST_P(UIRenderTest, AnImageTurnsWithItsObjectAboutItsPivot) {
+  // A needle 100 long and 10 wide, pivoting at its left end, the way a gauge turns one.
+  SceneObject* needle = Panel("Needle", 150, 40, 100, 10);
+  needle->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
+  const Box flat = LitBox(Picture());
+  EXPECT_EQ(flat.left, 150);
+  EXPECT_EQ(flat.right, 249);
+
+  needle->transform().SetLocalEulerAngles({0, 0, 90});
+  const Box up = LitBox(Picture());
+  EXPECT_NEAR(up.left, 145, 1);
+  EXPECT_NEAR(up.right, 154, 1);
+  EXPECT_NEAR(up.bottom, 40, 1);
+  EXPECT_NEAR(up.top, 139, 1);
+
+  needle->transform().SetLocalEulerAngles({0, 0, -90});
+  const Box down = LitBox(Picture());
+  EXPECT_NEAR(down.left, 145, 1);
+  EXPECT_NEAR(down.top, 39, 1);
+  EXPECT_EQ(down.bottom, 0);  // runs off the bottom of the picture
+}
+
 INSTANTIATE_TEST_SUITE_P(Flavours, UIRenderTest, testing::Values(GlFlavour::Core, GlFlavour::ES),
                          [](const testing::TestParamInfo<GlFlavour>& flavour) {
                            return flavour.param == GlFlavour::ES ? "GLES" : "Core";
