@@ -4,7 +4,8 @@ and assets/resources/Opponents/<Name>.json for the computer drivers.
 
 Every bus is a rigid body with a box hull, four wheel colliders (each with its Wheels and a
 skid sound), visual wheels, brake lights, a nitro group, engine and nitro sounds and a
-Statistics record. The BUSES table below is the tuning; docs/tuning.md says why each value is
+Statistics record. Its looks (body and wheel models, tools/bus_models.py) are written to
+assets/models/buses/ at the same time. The BUSES table below is the tuning; docs/tuning.md says why each value is
 what it is. The suspension follows from mass and travel, so a heavier bus gets stiffer springs
 and sits at the same height.
 
@@ -14,6 +15,8 @@ Run from anywhere: python3 tools/make_buses.py
 import json
 import math
 from pathlib import Path
+
+from bus_models import model_path, write_models
 
 ROOT = Path(__file__).resolve().parent.parent / "assets" / "resources"
 G = 9.81
@@ -59,9 +62,11 @@ TUNING_FIELDS = ["topSpeed", "engineTorque", "boost", "brakeTorque", "brakeForce
                  "maxReverseSpeed", "antiRollAmount", "downforce", "steerHelper", "traction", "nitroStrength",
                  "nitroAddedSpeed", "nitroDepletionRate", "nitroRegenerationRate", "numberOfGears"]
 
-# Inline, so a template needs nothing beyond itself and the sounds.
-TYRE = {"shader": "Standard", "color": "#1b1b1b", "floats": {"_Glossiness": 0.05}}
-GLASS = {"shader": "Standard", "color": "#1d2a33", "floats": {"_Glossiness": 0.9}}
+# The models carry their colours; these draw them (shared, so like parts of every bus draw together).
+BODY = "materials/BusBody.json"
+WHEEL = "materials/BusWheel.json"
+BRAKE_LIGHT = "materials/BrakeLight.json"
+TYRE_WIDTH = 0.35
 
 WHEELS = [("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1)]
 
@@ -100,7 +105,6 @@ def bus(design, player):
     mount_y = radius + rest_extension
     clearance = 0.45
     hull_centre = [0, clearance + (H - clearance) / 2, 0]
-    hull_size = [W, H - clearance, L]
     # The hull collider starts a little above the painted body: the wheels carry the bus, and a
     # box skimming the road would only cost contact tests and snag on kerbs.
     collider_bottom = clearance + 0.2
@@ -120,10 +124,11 @@ def bus(design, player):
                  "spatialBlend": 1, "minDistance": 3, "playOnAwake": False},
                 {"type": "Wheels"},
             ]})
+        # The hub faces outwards: on the left the model is turned round.
         visual_wheels.append({
             "name": tag, "layer": "Vehicle", "position": [r(side * track), r(radius), r(z)],
-            "children": [mesh("Tyre", [0, 0, 0], [radius * 2, 0.35, radius * 2], TYRE,
-                              rotation=[0, 0, 90], mesh_name="Cylinder")]})
+            "children": [mesh("Wheel", [0, 0, 0], [TYRE_WIDTH, radius, radius], WHEEL,
+                              rotation=[0, 180, 0] if side < 0 else None, mesh_name=model_path("Wheel"))]})
 
     controller = {
         "type": "Car_Controller",
@@ -147,17 +152,15 @@ def bus(design, player):
     for field in TUNING_FIELDS:
         controller[field] = design[field]
 
-    paint = {"shader": "Standard", "color": design["paint"], "floats": {"_Glossiness": 0.45}}
-    red = {"shader": "Unlit", "color": "#ff1a1a"}
+    # Lit lenses over the tail lamps of the body; the controller shows them while braking.
+    lens_z = -L / 2 - 0.02
     children = [
-        mesh("Body", hull_centre, hull_size, paint),
-        mesh("Windows", [0, clearance + (H - clearance) * 0.7, 0], [W + 0.02, (H - clearance) * 0.3, L - 1.0],
-             GLASS),
+        mesh("Body", [0, 0, 0], [1, 1, 1], BODY, mesh_name=model_path(design["name"])),
         {"name": "WheelColliders", "layer": "Vehicle", "children": wheel_colliders},
         {"name": "Wheels", "layer": "Vehicle", "children": visual_wheels},
         {"name": "BrakeLights", "layer": "Vehicle", "active": False, "children": [
-            mesh("Left", [-W / 2 + 0.25, 1.0, -L / 2 - 0.01], [0.3, 0.2, 0.04], red),
-            mesh("Right", [W / 2 - 0.25, 1.0, -L / 2 - 0.01], [0.3, 0.2, 0.04], red)]},
+            mesh("Left", [-W / 2 + 0.25, 1.01, lens_z], [0.4, 0.25, 0.03], BRAKE_LIGHT),
+            mesh("Right", [W / 2 - 0.25, 1.01, lens_z], [0.4, 0.25, 0.03], BRAKE_LIGHT)]},
         {"name": "Nitro", "layer": "Vehicle", "position": [0, 0.5, r(-L / 2 - 0.1)], "children": [
             flame("Flame L", -0.5), flame("Flame R", 0.5)]},
         {"name": "NitroSound", "layer": "Vehicle", "position": [0, 0.5, r(-L / 2)], "components": [
@@ -192,6 +195,7 @@ def ai_driver(hull_centre, enabled=True):
 
 
 def main():
+    write_models(BUSES)
     for folder, player in (("PlayerVehicles", True), ("Opponents", False)):
         out = ROOT / folder
         out.mkdir(parents=True, exist_ok=True)

@@ -50,12 +50,14 @@ int Index(std::string_view word, size_t count, const char* what) {
 
 ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
   std::vector<Vec3> positions, normals;
+  std::vector<Color> colors;  // one per position
   std::vector<Vec2> texcoords;
   std::vector<Vec3> outPositions, outNormals;
   std::vector<Vec2> outUv;
+  std::vector<Color> outColors;
   std::vector<int> triangles;
   std::map<std::tuple<int, int, int>, int> corners;  // (position, uv, normal) -> vertex
-  bool anyNormals = false, anyUv = false;
+  bool anyNormals = false, anyUv = false, anyColors = false;
   int lineNumber = 0;
   try {
     size_t start = 0;
@@ -79,6 +81,15 @@ ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
         need(3);
         // Mirrored in x: right-handed authoring to our y-up, z-forward, x-right world.
         positions.emplace_back(-Number(words[1]), Number(words[2]), Number(words[3]));
+        // "v x y z r g b": a colour per position, as generated models carry their paint.
+        if (words.size() == 7) {
+          colors.push_back({Number(words[4]), Number(words[5]), Number(words[6]), 1});
+          anyColors = true;
+        } else if (words.size() == 4 || words.size() == 5) {
+          colors.push_back(Color::White());
+        } else {
+          throw Failure{"'v' takes 3 numbers (4 with w), or 6 with a colour"};
+        }
       } else if (key == "vn") {
         need(3);
         normals.emplace_back(-Number(words[1]), Number(words[2]), Number(words[3]));
@@ -101,6 +112,7 @@ ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
           auto [it, added] = corners.try_emplace(key3, static_cast<int>(outPositions.size()));
           if (added) {
             outPositions.push_back(positions[std::get<0>(key3)]);
+            outColors.push_back(colors[std::get<0>(key3)]);
             outUv.push_back(std::get<1>(key3) >= 0 ? texcoords[std::get<1>(key3)] : Vec2(0));
             outNormals.push_back(std::get<2>(key3) >= 0 ? normals[std::get<2>(key3)] : Vec3(0));
             anyUv |= std::get<1>(key3) >= 0;
@@ -126,6 +138,7 @@ ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
   auto mesh = std::make_shared<Mesh>(std::move(name));
   mesh->SetVertices(std::move(outPositions));
   if (anyUv) mesh->SetUVs(std::move(outUv));
+  if (anyColors) mesh->SetColors(std::move(outColors));
   mesh->SetTriangles(std::move(triangles));
   if (anyNormals) mesh->SetNormals(std::move(outNormals));
   else mesh->RecalculateNormals();

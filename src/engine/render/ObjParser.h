@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// Reads Wavefront OBJ text: positions, texture coordinates, normals and polygon faces
-// (split into fans). Models are authored with a right-handed convention, so x is mirrored
+// Reads Wavefront OBJ text: positions (optionally with a colour, "v x y z r g b"), texture
+// coordinates, normals and polygon faces (split into fans). Models are authored with a right-handed convention, so x is mirrored
 // on the way in and the winding turned to keep faces outwards. Groups, smoothing and
 // material names are ignored; a model draws with the renderer's materials.
 class ObjParser {

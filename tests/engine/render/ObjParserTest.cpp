@@ -51,6 +51,7 @@ TEST(ObjParserTest, BrokenTextSaysWhatAndWhere) {
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "line 4: face index 0 is not one of the 3 positions"},
       {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 1 2\n", "line 4: face index -4 is not one of the 3 positions"},
       {"v 0 0 0\ncurv 0 1 1 2\n", "line 2: unknown statement 'curv'"},
+      {"v 0 0 0 1 0\n", "line 1: 'v' takes 3 numbers (4 with w), or 6 with a colour"},
       {"# nothing but a comment\nv 0 0 0\n", "no faces"},
   };
   for (const Case& c : cases) {
@@ -66,6 +67,24 @@ TEST(ObjParserTest, NormalsMissingFromTheFileAreComputed) {
   ASSERT_EQ(result.mesh->normals().size(), 3u);
   // Mirrored in x and rewound, the face still points up.
   EXPECT_EQ(result.mesh->normals()[0], Vec3(0, 1, 0));
+}
+
+TEST(ObjParserTest, PositionsMayCarryAColourAndTheRestStayWhite) {
+  const ObjParser::Result result =
+      ObjParser::Parse("v 0 0 0 1 0 0\nv 0 0 1 0 0.5 0\nv 1 0 0\nv 1 0 1\nf 1 2 3\nf 2 4 3\n", "painted");
+  ASSERT_NE(result.mesh, nullptr) << result.error;
+  const auto& vertices = result.mesh->vertices();
+  const auto& colors = result.mesh->colors();
+  ASSERT_EQ(colors.size(), vertices.size());
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    const Vec3 v = vertices[k];
+    const engine::Color expected = v == Vec3(0, 0, 0)   ? engine::Color{1, 0, 0, 1}
+                                   : v == Vec3(0, 0, 1) ? engine::Color{0, 0.5f, 0, 1}
+                                                        : engine::Color::White();
+    EXPECT_EQ(colors[k], expected) << v.x << ", " << v.z;
+  }
+  // Without any colour the mesh has none, and draws in its material's colour alone.
+  EXPECT_TRUE(ObjParser::Parse("v 0 0 0\nv 0 0 1\nv 1 0 0\nf 1 2 3\n", "plain").mesh->colors().empty());
 }
 
 }  // namespace
