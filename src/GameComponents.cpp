@@ -13,8 +13,11 @@
 #include "cameras/PlayerCamera.h"
 #include "hud/FramerateCounter.h"
 #include "hud/RaceUI.h"
+#include "hud/RacerName.h"
+#include "hud/RacerPointer.h"
 #include "hud/TextAlpha.h"
 #include "hud/TypeWriterEffect.h"
+#include "hud/WaypointArrow.h"
 #include "input/PlayerControl.h"
 #include "engine/core/Reflection.h"
 #include "race/Checkpoint.h"
@@ -94,6 +97,11 @@ void RegisterGameComponents() {
   registry.Add<TextAlpha>("TextAlpha");
   registry.Add<TypeWriterEffect>("TypeWriterEffect");
   registry.Add<FramerateCounter>("FramerateCounter");
+  registry.AddEnum<RacerName::DisplayMode>("DisplayMode", {{"OnlyRankAhead", RacerName::DisplayMode::OnlyRankAhead},
+                                                           {"AlwaysDisplay", RacerName::DisplayMode::AlwaysDisplay}});
+  registry.Add<RacerName>("RacerName");
+  registry.Add<RacerPointer>("RacerPointer");
+  registry.Add<WaypointArrow>("WaypointArrow");
   registry.Add<CameraManager>("CameraManager");
   registry.AddEnum<CameraMode>("CameraMode", {{"Chase", CameraMode::Chase},
                                               {"Fixed", CameraMode::Fixed},

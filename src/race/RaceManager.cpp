@@ -19,6 +19,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "hud/RaceUI.h"
+#include "hud/RacerName.h"
+#include "hud/RacerPointer.h"
 #include "input/PlayerControl.h"
 #include "race/DataLoader.h"
 #include "race/PlayerData.h"
@@ -238,7 +240,7 @@ void RaceManager::SetRacerPreferences() {
 
     if (vehicle.CompareTag("Player")) {
       if (assignPlayerName) racer->racerDetails.racerName = playerName;
-      // The player's RacerPointer copy of playerPointer comes here (with showRacerPointers).
+      if (showRacerPointers && playerPointer) PointAt(*playerPointer, vehicle);
       continue;
     }
 
@@ -247,10 +249,21 @@ void RaceManager::SetRacerPreferences() {
       racer->racerDetails.racerName = opponentNamesList[pick];
       opponentNamesList.erase(opponentNamesList.begin() + pick);
     }
-    // The RacerName label (showRacerNames) and RacerPointer (showRacerPointers) copies come
-    // here with the racer labels.
+    if (showRacerNames && racerName) {
+      SceneObject* copy = scene().Instantiate(*racerName);
+      if (RacerName* label = copy ? copy->GetComponent<RacerName>() : nullptr) {
+        label->target = &vehicle;
+        label->Initialize();
+      }
+    }
+    if (showRacerPointers && opponentPointer) PointAt(*opponentPointer, vehicle);
     if (OpponentControl* ai = vehicle.GetComponent<OpponentControl>()) ai->SetDifficulty(aiDifficulty);
   }
+}
+
+void RaceManager::PointAt(const engine::Template& pointer, SceneObject& racer) {
+  SceneObject* copy = scene().Instantiate(pointer);
+  if (RacerPointer* marker = copy ? copy->GetComponent<RacerPointer>() : nullptr) marker->target = &racer;
 }
 
 void RaceManager::OnUpdate() {

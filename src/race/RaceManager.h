@@ -161,6 +161,8 @@ class RaceManager : public engine::Component {
   engine::Sequence EndRaceSequence();
   void AdjustForRaceType();
   engine::SceneObject* SpawnVehicle(const engine::Template& vehicle, const engine::SceneObject& at);
+  // A copy of a pointer template over the racer.
+  void PointAt(const engine::Template& pointer, engine::SceneObject& racer);
   void LogGrid() const;
 
   // The vehicle spawned on each grid position (empty where none was), for the grid log.

@@ -21,7 +21,7 @@ from layouts import LAYOUTS, lap
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "hud"))
 from mobile_controls import input_objects  # noqa: E402
 from race_hud import hud  # noqa: E402
-from racer_labels import race_manager_fields  # noqa: E402
+from racer_labels import race_manager_fields, waypoint_arrow_objects  # noqa: E402
 from scenery import scenery  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -280,6 +280,7 @@ def scene():
                 {"type": "PlayerCamera", "distance": 22, "height": 7, "lookAtHeight": 1.5}]}]},
         hud(),
         *input_objects(),
+        *waypoint_arrow_objects(),
         {"name": "CameraManager", "components": [{
             "type": "CameraManager", "startingGridCamera": "Cameras/Grid Camera", "playerCamera": "Cameras/Player Camera"}]},
         {"name": "MyGameManager", "components": [{

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/TextMesh.h"
+#include "race/Statistics.h"
+
+// The floating label over an opponent: its rank, name and distance to the player. It shows
+// for the racer close ahead of the player, so the player sees whom to catch next.
+class RacerName : public engine::Component {
+ public:
+  enum class DisplayMode : int { OnlyRankAhead = 0, AlwaysDisplay = 1 };
+
+  DisplayMode displayMode = DisplayMode::OnlyRankAhead;
+  engine::Ref<engine::SceneObject> target;
+  engine::Ref<Statistics> target_stats;
+  engine::Ref<engine::ui::TextMesh> racerPosition;
+  engine::Ref<engine::ui::TextMesh> racerName;
+  engine::Ref<engine::ui::TextMesh> racerDistance;
+  engine::Vec3 positionOffset{0, 1.5f, 0.5f};
+  float visibleDistance = 30;
+  engine::Ref<engine::SceneObject> player;
+
+  // Called by the race manager once `target` is set: sits the label over the racer and
+  // makes it ride along.
+  void Initialize();
+  float GetDistanceFromPlayer() const;
+  // True when the labelled racer lies behind the player.
+  bool IsPlayerAhead() const;
+  void Display();
+
+  static void Describe(engine::TypeBuilder<RacerName>& type);
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  bool IsVisible(float distance) const;
+  void ShowParts(bool shown);
+};

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/TextMesh.h"
+#include "hud/RacerName.h"
+#include "hud/RacerPointer.h"
+#include "hud/WaypointArrow.h"
+#include "race/RaceFlowScene.h"
+#include "race/RaceManager.h"
+#include "race/Statistics.h"
+#include "support/GameTest.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using engine::math::FromEuler;
+using engine::math::ToEuler;
+using RaceState = RaceManager::RaceState;
+
+// The label template the race manager copies: the label and its three texts as children.
+std::shared_ptr<const engine::Template> LabelTemplate() {
+  nlohmann::json root = {
+      {"name", "Label"},
+      {"components", {{{"type", "RacerName"}, {"racerPosition", "Position"}, {"racerName", "Name"},
+                       {"racerDistance", "Distance"}}}},
+      {"children",
+       {{{"name", "Position"}, {"components", {{{"type", "TextMesh"}}}}},
+        {{"name", "Name"}, {"components", {{{"type", "TextMesh"}}}}},
+        {{"name", "Distance"}, {"components", {{{"type", "TextMesh"}}}}}}}};
+  return std::make_shared<const engine::Template>("Test/Label", "Test/Label.json", root);
+}
+
+std::shared_ptr<const engine::Template> PointerTemplate(const std::string& name) {
+  nlohmann::json root = {{"name", name}, {"components", {{{"type", "RacerPointer"}, {"height", 6}}}}};
+  return std::make_shared<const engine::Template>("Test/" + name, "Test/" + name + ".json", root);
+}
+
+float Yaw(const SceneObject& object) { return ToEuler(object.transform().rotation()).y; }
+
+// Degrees between two headings, 0..180.
+float HeadingGap(float a, float b) {
+  const float gap = std::fmod(std::fabs(a - b), 360.0f);
+  return gap > 180 ? 360 - gap : gap;
+}
+
+// A race manager that stays on the grid (no player template: it spawns nothing), a player at
+// the origin facing +z, and racers placed by hand; ranks are set by hand too.
+class RacerLabelsTest : public testing_support::GameTest {
+ protected:
+  RacerLabelsTest() {
+    SetFrameTime(0.05f);
+    manager = Create("RaceManager")->AddComponent<RaceManager>();
+    player = MakeRacer("Player", {0, 0, 0}, 0);
+    player->tag = "Player";
+    RunFrames(1);
+    log.Clear();
+  }
+
+  SceneObject* MakeRacer(const std::string& name, Vec3 at, float yaw) {
+    SceneObject* racer = Create(name);
+    racer->transform().SetPosition(at);
+    racer->transform().SetEulerAngles({0, yaw, 0});
+    auto* stats = racer->AddComponent<Statistics>();
+    stats->racerDetails.racerName = name + " Driver";
+    // The ranks and nodes of these tests are set by hand.
+    stats->SetEnabled(false);
+    return racer;
+  }
+
+  RacerName* MakeLabel(SceneObject* racer) {
+    SceneObject* copy = scene().Instantiate(*LabelTemplate());
+    auto* label = copy->GetComponent<RacerName>();
+    label->positionOffset = {0, 0, 0};  // distances in these tests are between the racers
+    label->target = racer;
+    label->Initialize();
+    return label;
+  }
+
+  static bool Shown(const RacerName& label) {
+    for (const SceneObject* part : label.object().children()) {
+      if (!part->activeSelf()) return false;
+    }
+    return true;
+  }
+
+  static void SetRank(SceneObject* racer, int rank) { racer->GetComponent<Statistics>()->rank = rank; }
+
+  RaceManager* manager = nullptr;
+  SceneObject* player = nullptr;
+};
+
+// ---- the name label ---------------------------------------------------------------------
+
+TEST_F(RacerLabelsTest, OnlyTheRacerOnePlaceAheadAndCloseInFrontIsLabelled) {
+  manager->_raceState = RaceState::Racing;
+  SetRank(player, 3);
+  struct Case {
+    const char* what;
+    RacerName::DisplayMode mode;
+    int rank;
+    Vec3 at;
+    bool shown;
+    const char* distance;  // the text when shown
+  };
+  using Mode = RacerName::DisplayMode;
+  const std::vector<Case> cases = {
+      {"one place ahead, 20 m in front", Mode::OnlyRankAhead, 2, {0, 0, 20}, true, "20M"},
+      {"29.9 m reads 29M", Mode::OnlyRankAhead, 2, {0, 0, 29.9f}, true, "29M"},
+      {"exactly at the visible distance", Mode::OnlyRankAhead, 2, {0, 0, 30}, true, "30M"},
+      {"just beyond it", Mode::OnlyRankAhead, 2, {0, 0, 30.1f}, false, ""},
+      {"exactly beside counts as ahead", Mode::OnlyRankAhead, 2, {6, 0, 0}, true, "6M"},
+      {"behind the player", Mode::OnlyRankAhead, 2, {0, 0, -5}, false, ""},
+      {"two places ahead", Mode::OnlyRankAhead, 1, {0, 0, 10}, false, ""},
+      {"a place behind though in front", Mode::OnlyRankAhead, 4, {0, 0, 10}, false, ""},
+      {"always: the leader in front", Mode::AlwaysDisplay, 1, {3, 0, 4}, true, "5M"},
+      {"always: a racer behind in rank", Mode::AlwaysDisplay, 5, {0, 0, 12.5f}, true, "12M"},
+      {"always: still not behind the player", Mode::AlwaysDisplay, 2, {0, 0, -1}, false, ""},
+      {"always: still not out of range", Mode::AlwaysDisplay, 2, {0, 0, 31}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SceneObject* racer = MakeRacer("Racer", c.at, 0);
+    SetRank(racer, c.rank);
+    RacerName* label = MakeLabel(racer);
+    label->displayMode = c.mode;
+    RunFrames(1);
+    EXPECT_EQ(Shown(*label), c.shown) << c.what;
+    if (c.shown) {
+      EXPECT_EQ(label->racerPosition->text, std::to_string(c.rank)) << c.what;
+      EXPECT_EQ(label->racerName->text, "Racer Driver") << c.what;
+      EXPECT_EQ(label->racerDistance->text, c.distance) << c.what;
+    }
+    scene().Destroy(racer);
+    RunFrames(1);
+  }
+}
+
+TEST_F(RacerLabelsTest, InFrontMeansAlongThePlayersOwnHeading) {
+  manager->_raceState = RaceState::Racing;
+  SetRank(player, 2);
+  player->transform().SetEulerAngles({0, 90, 0});  // facing +x
+  struct Case {
+    Vec3 at;
+    bool shown;
+  };
+  for (const Case c : {Case{{10, 0, 0}, true}, Case{{-10, 0, 0}, false}, Case{{3, 0, 10}, true},
+                       Case{{2, 0, -10}, true}, Case{{-2, 0, 10}, false}}) {
+    SceneObject* racer = MakeRacer("Racer", c.at, 0);
+    SetRank(racer, 1);
+    RacerName* label = MakeLabel(racer);
+    RunFrames(1);
+    EXPECT_EQ(Shown(*label), c.shown) << "racer at " << c.at.x << ", " << c.at.z;
+    EXPECT_EQ(label->IsPlayerAhead(), !c.shown);
+    scene().Destroy(racer);
+    RunFrames(1);
+  }
+}
+
+TEST_F(RacerLabelsTest, LabelsShowOnlyInTheRacingState) {
+  SetRank(player, 2);
+  SceneObject* racer = MakeRacer("Racer", {0, 0, 10}, 0);
+  SetRank(racer, 1);
+  RacerName* label = MakeLabel(racer);
+  struct Case {
+    RaceState state;
+    bool shown;
+  };
+  // The countdown runs in the racing state, so labels show during it too.
+  for (const Case c : {Case{RaceState::StartingGrid, false}, Case{RaceState::Racing, true},
+                       Case{RaceState::Paused, false}, Case{RaceState::Complete, false},
+                       Case{RaceState::KnockedOut, false}, Case{RaceState::Replay, false}}) {
+    manager->_raceState = c.state;
+    RunFrames(1);
+    EXPECT_EQ(Shown(*label), c.shown) << RaceManager::StateName(c.state);
+  }
+  manager->_raceState = RaceState::Racing;
+  scene().Destroy(&manager->object());
+  RunFrames(2);
+  EXPECT_FALSE(Shown(*label)) << "no race manager";
+}
+
+TEST_F(RacerLabelsTest, InitializeSitsTheLabelOverTheRacerAndLetsItRideAlong) {
+  SceneObject* racer = MakeRacer("Racer", {10, 0.3f, 5}, 90);
+  engine::Template tilted("Test/Label", "Test/Label.json", [] {
+    nlohmann::json root = LabelTemplate()->root();
+    root["rotation"] = {12, 0, 0};
+    return root;
+  }());
+  SceneObject* copy = scene().Instantiate(tilted);
+  auto* label = copy->GetComponent<RacerName>();
+  label->target = racer;
+  label->Initialize();
+
+  // Default offset, in world axes: not turned with the racer's heading.
+  const Vec3 placed = copy->transform().position();
+  EXPECT_NEAR(placed.x, 10, 1e-4f);
+  EXPECT_NEAR(placed.y, 1.8f, 1e-4f);
+  EXPECT_NEAR(placed.z, 5.5f, 1e-4f);
+  const Vec3 angles = ToEuler(copy->transform().rotation());
+  EXPECT_NEAR(angles.y, 90, 1e-3f);
+  EXPECT_NEAR(angles.x, 12, 1e-3f);  // its own tilt stays
+  EXPECT_EQ(copy->parent(), racer);
+  EXPECT_EQ(label->target_stats.get(), racer->GetComponent<Statistics>());
+  EXPECT_EQ(label->player.get(), player);
+
+  racer->transform().SetPosition({20, 0.3f, 5});
+  racer->transform().SetEulerAngles({0, 180, 0});
+  const Vec3 moved = copy->transform().position();
+  EXPECT_NEAR(moved.x, 20.5f, 1e-4f);  // the offset now turns with the racer
+  EXPECT_NEAR(moved.z, 5, 1e-4f);
+}
+
+TEST_F(RacerLabelsTest, WithoutAPlayerTheLabelIsLeftAsItIs) {
+  manager->_raceState = RaceState::Racing;
+  player->tag = "Untagged";
+  SceneObject* racer = MakeRacer("Racer", {0, 0, 10}, 0);
+  RacerName* label = MakeLabel(racer);
+  EXPECT_FALSE(label->player);
+  RunFrames(2);
+  EXPECT_TRUE(Shown(*label));
+  EXPECT_EQ(label->racerName->text, "");
+}
+
+// ---- the pointer ------------------------------------------------------------------------
+
+TEST_F(RacerLabelsTest, PointerHoversAtAFixedHeightAndTurnsOnlyWithTheHeading) {
+  SceneObject* racer = MakeRacer("Racer", {4, 2, 7}, 0);
+  auto* pointer = Create("Pointer")->AddComponent<RacerPointer>();
+  pointer->target = racer;
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(pointer->wantedHeight, 27);
+
+  struct Case {
+    Vec3 at;
+    Vec3 angles;  // pitch, yaw, roll of the racer
+  };
+  for (const Case c : {Case{{4, 2, 7}, {0, 30, 0}}, Case{{-50, 9, 120}, {25, 200, 0}}, Case{{8, 0.5f, -3}, {0, 315, -40}},
+                       Case{{0, 14, 0}, {-60, 90, 0}}}) {
+    racer->transform().SetPosition(c.at);
+    racer->transform().SetEulerAngles(c.angles);
+    RunFrames(1);
+    const Vec3 at = pointer->transform().position();
+    EXPECT_NEAR(at.x, c.at.x, 1e-4f);
+    EXPECT_NEAR(at.y, 27, 1e-4f) << "a jump does not lift the pointer";
+    EXPECT_NEAR(at.z, c.at.z, 1e-4f);
+    EXPECT_NEAR(HeadingGap(Yaw(pointer->object()), c.angles.y), 0, 1e-2f) << "racer yaw " << c.angles.y;
+    const Vec3 up = pointer->transform().up();
+    EXPECT_NEAR(up.y, 1, 1e-5f) << "the pointer stays level";
+  }
+}
+
+TEST_F(RacerLabelsTest, PointerOverARacerOnItsRoofKeepsItsLastHeading) {
+  SceneObject* racer = MakeRacer("Racer", {0, 0, 0}, 40);
+  auto* pointer = Create("Pointer")->AddComponent<RacerPointer>();
+  pointer->target = racer;
+  RunFrames(1);
+  // Rolled right over, nose level: no turn about the vertical is left in the rotation.
+  racer->transform().SetEulerAngles({0, 40, 180});
+  RunFrames(1);
+  const engine::Quat rotation = pointer->transform().rotation();
+  EXPECT_FALSE(std::isnan(rotation.w) || std::isnan(rotation.y));
+  EXPECT_NEAR(HeadingGap(Yaw(pointer->object()), 40), 0, 1e-2f);
+}
+
+// ---- the waypoint arrow -----------------------------------------------------------------
+
+class WaypointArrowTest : public RacerLabelsTest {
+ protected:
+  WaypointArrowTest() {
+    arrow = Create("WaypointArrow");
+    stats = player->GetComponent<Statistics>();
+    for (const Vec3 at : {Vec3{10, 0, 10}, Vec3{-20, 0, 0}, Vec3{0, 30, 0.5f}}) {
+      SceneObject* node = Create("Node");
+      node->transform().SetPosition(at);
+      stats->path.emplace_back(node);
+    }
+    pointing = player->AddComponent<WaypointArrow>();
+    RunFrames(1);
+  }
+
+  SceneObject* arrow = nullptr;
+  Statistics* stats = nullptr;
+  WaypointArrow* pointing = nullptr;
+};
+
+TEST_F(WaypointArrowTest, ShowsOnlyFromTheStartUntilTheRaceIsCompleted) {
+  EXPECT_EQ(pointing->waypointArrow.get(), arrow);
+  EXPECT_EQ(pointing->_stats.get(), stats);
+  struct Case {
+    const char* what;
+    bool started, completed, show, shown;
+  };
+  for (const Case c : {Case{"on the grid", false, false, true, false}, Case{"racing", true, false, true, true},
+                       Case{"completed", true, true, true, false}, Case{"switched off", true, false, false, false},
+                       Case{"racing again", true, false, true, true}}) {
+    manager->raceStarted = c.started;
+    manager->raceCompleted = c.completed;
+    pointing->show = c.show;
+    RunFrames(1);
+    EXPECT_EQ(arrow->activeSelf(), c.shown) << c.what;
+  }
+}
+
+TEST_F(WaypointArrowTest, TurnsTowardTheNextNodeByAShareOfTheGapEachFrame) {
+  manager->raceStarted = true;
+  struct Case {
+    const char* what;
+    int node;
+    float rotateSpeed;
+    float yaw;  // after one frame of 0.05 s, from facing +z
+  };
+  // A rotate speed of 20 or more turns all the way in one 0.05 s frame.
+  for (const Case c : {Case{"all the way", 0, 40, 45}, Case{"a tenth of the way", 0, 2, 4.5f},
+                       Case{"to the next node", 1, 20, 270}, Case{"a node overhead keeps it level", 2, 20, 0}}) {
+    arrow->transform().SetRotation(engine::Quat(1, 0, 0, 0));
+    stats->currentNodeNumber = c.node;
+    pointing->rotateSpeed = c.rotateSpeed;
+    RunFrames(1);
+    EXPECT_NEAR(HeadingGap(Yaw(*arrow), c.yaw), 0, 0.05f) << c.what;
+    EXPECT_NEAR(arrow->transform().up().y, 1, 1e-5f) << c.what;
+  }
+}
+
+TEST_F(WaypointArrowTest, FindsAnArrowThatWaitsHiddenInTheScene) {
+  SceneObject* holder = Create("Player Camera");
+  SceneObject* hidden = Create("WaypointArrow", holder);
+  hidden->SetActive(false);
+  scene().Destroy(arrow);
+  auto* other = MakeRacer("Other", {0, 0, 0}, 0)->AddComponent<WaypointArrow>();
+  other->GetComponent<Statistics>()->path = stats->path;
+  manager->raceStarted = true;
+  RunFrames(2);
+  EXPECT_EQ(other->waypointArrow.get(), hidden);
+  EXPECT_TRUE(hidden->activeSelf());
+}
+
+TEST_F(WaypointArrowTest, AnArrowOfARacerWithNoPathIsLeftAlone) {
+  manager->raceStarted = true;
+  RunFrames(1);
+  stats->path.clear();
+  manager->raceCompleted = true;
+  arrow->transform().SetEulerAngles({0, 77, 0});
+  RunFrames(3);
+  EXPECT_TRUE(arrow->activeSelf());
+  EXPECT_NEAR(Yaw(*arrow), 77, 1e-3f);
+}
+
+// ---- made by the race manager -----------------------------------------------------------
+
+class RaceManagerLabelsTest : public testing_support::GameTest {
+ protected:
+  RaceManagerLabelsTest() {
+    SetFrameTime(0.05f);
+    race.Build(scene(), 3, RaceManager::RaceType::Circuit, 3);
+    race.manager->racerName = LabelTemplate();
+    race.manager->playerPointer = PointerTemplate("Player Pointer");
+    race.manager->opponentPointer = PointerTemplate("Opponent Pointer");
+  }
+
+  race_test::RaceScene race;
+};
+
+TEST_F(RaceManagerLabelsTest, LabelsGoOverOpponentsAndPointersOverEveryRacer) {
+  struct Case {
+    bool names, pointers;
+    size_t labels, playerPointers, opponentPointers;
+  };
+  for (const Case c : {Case{true, true, 2, 1, 2}, Case{true, false, 2, 0, 0}, Case{false, true, 0, 1, 2},
+                       Case{false, false, 0, 0, 0}}) {
+    engine().NewScene("Race");
+    race = {};
+    race.Build(scene(), 3, RaceManager::RaceType::Circuit, 3);
+    race.manager->racerName = LabelTemplate();
+    race.manager->playerPointer = PointerTemplate("Player Pointer");
+    race.manager->opponentPointer = PointerTemplate("Opponent Pointer");
+    race.manager->showRacerNames = c.names;
+    race.manager->showRacerPointers = c.pointers;
+    RunFrames(1);
+
+    const std::vector<RacerName*> labels = scene().FindComponents<RacerName>();
+    EXPECT_EQ(labels.size(), c.labels);
+    for (const RacerName* label : labels) {
+      ASSERT_TRUE(label->target);
+      EXPECT_FALSE(label->target->CompareTag("Player"));
+      EXPECT_EQ(label->object().parent(), label->target.get());
+      EXPECT_EQ(label->player.get(), &race.Player(scene())->object());
+    }
+    size_t playerPointers = 0, opponentPointers = 0;
+    for (const RacerPointer* pointer : scene().FindComponents<RacerPointer>()) {
+      ASSERT_TRUE(pointer->target);
+      const bool forPlayer = pointer->target->CompareTag("Player");
+      EXPECT_EQ(pointer->object().name, forPlayer ? "Player Pointer(Clone)" : "Opponent Pointer(Clone)");
+      ++(forPlayer ? playerPointers : opponentPointers);
+    }
+    EXPECT_EQ(playerPointers, c.playerPointers);
+    EXPECT_EQ(opponentPointers, c.opponentPointers);
+  }
+}
+
+TEST_F(RaceManagerLabelsTest, MissingTemplatesSkipTheirMarkers) {
+  race.manager->racerName = nullptr;
+  race.manager->playerPointer = nullptr;
+  RunFrames(1);
+  EXPECT_TRUE(scene().FindComponents<RacerName>().empty());
+  const std::vector<RacerPointer*> pointers = scene().FindComponents<RacerPointer>();
+  EXPECT_EQ(pointers.size(), 2u);
+  EXPECT_EQ(race.Racers(scene()).size(), 3u);
+}
+
+}  // namespace

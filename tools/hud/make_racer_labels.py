@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes the racer label and pointer templates under assets/resources/HUD/:
+
+- RacerName: the floating label over an opponent, its rank over its name over its distance;
+- PlayerPointer and OpponentPointer: a marker over each racer that dips toward the racer and
+  turns with its heading, green for the player and red for the others.
+
+The sizes and colours live in racer_labels.py beside the race scene's fields.
+
+Run from anywhere: python3 tools/hud/make_racer_labels.py
+"""
+
+import json
+from pathlib import Path
+
+from racer_labels import (LABEL_HEIGHT, OPPONENT_COLOUR, PLAYER_COLOUR, PLAYER_POINTER_HEIGHT, POINTER_HEIGHT, arrow_mesh,
+                          marker)
+
+ROOT = Path(__file__).resolve().parents[2]
+OUT = ROOT / "assets" / "resources" / "HUD"
+
+# Line heights in metres: 1.4 m is about 17 px at 52 m on a 720 px screen.
+RANK_LINE = 1.6
+NAME_LINE = 1.4
+DISTANCE_LINE = 1.1
+LINE_GAP = 0.15
+
+
+def text(name, y, line_height, colour, anchor, bold):
+    return {"name": name, "position": [0, y, 0], "components": [
+        {"type": "TextMesh", "color": colour, "lineHeight": line_height, "anchor": anchor, "bold": bold,
+         "outline": True, "effectColor": [0, 0, 0, 0.85]}]}
+
+
+def racer_name():
+    # Rank and distance hang off the name's line by their anchors, so the lines never overlap
+    # whatever their font's height.
+    half = NAME_LINE / 2 + LINE_GAP
+    return {"name": "RacerName", "components": [{
+        "type": "RacerName", "displayMode": "OnlyRankAhead", "racerPosition": "Position", "racerName": "Name",
+        "racerDistance": "Distance", "positionOffset": [0, LABEL_HEIGHT, 0], "visibleDistance": 30}],
+        "children": [
+            text("Position", half, RANK_LINE, "#ffd23f", "LowerCenter", True),
+            text("Name", 0, NAME_LINE, "#ffffff", "MiddleCenter", True),
+            text("Distance", -half, DISTANCE_LINE, "#d8e6f0", "UpperCenter", False),
+        ]}
+
+
+def pointer(name, colour, height, scale):
+    mesh = arrow_mesh(length=1.8, head_width=1.7, shaft_width=0.7, thickness=0.4, head_share=0.55)
+    # Dipped nose down: from behind it reads as a marker pointing at the bus, from above as
+    # the bus's heading.
+    return {"name": name, "components": [{"type": "RacerPointer", "height": height}],
+            "children": [marker("Marker", colour, mesh, [70, 0, 0], scale)]}
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    for name, entry in [("RacerName", racer_name()), ("PlayerPointer", pointer("PlayerPointer", PLAYER_COLOUR, PLAYER_POINTER_HEIGHT, 1.0)),
+                        ("OpponentPointer", pointer("OpponentPointer", OPPONENT_COLOUR, POINTER_HEIGHT, 1.0))]:
+        path = OUT / f"{name}.json"
+        path.write_text(json.dumps(entry, indent=1) + "\n")
+        print(f"wrote {path.relative_to(ROOT)}")
+
+
+if __name__ == "__main__":
+    main()
