@@ -10,6 +10,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/TextMesh.h"
 #include "hud/RacerName.h"
 #include "hud/RacerPointer.h"
@@ -414,6 +416,42 @@ TEST_F(RaceManagerLabelsTest, MissingTemplatesSkipTheirMarkers) {
   const std::vector<RacerPointer*> pointers = scene().FindComponents<RacerPointer>();
   EXPECT_EQ(pointers.size(), 2u);
   EXPECT_EQ(race.Racers(scene()).size(), 3u);
+}
+
+// ---- the shipped race scene ------------------------------------------------------------
+
+class ShippedLabelsTest : public testing_support::GameTest {
+ protected:
+  static engine::Color MarkerColour(const RacerPointer& pointer) {
+    const auto* renderer = pointer.object().GetComponentInChildren<engine::MeshRenderer>();
+    return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->color : engine::Color::Clear();
+  }
+};
+
+TEST_F(ShippedLabelsTest, TheRaceSceneLabelsEveryOpponentAndMarksThePlayerInItsOwnColour) {
+  engine().LoadScene("GamePlay 1");
+  RunFrames(2);
+  const auto racers = scene().FindComponents<Statistics>();
+  ASSERT_GE(racers.size(), 2u);
+  const auto labels = scene().FindComponents<RacerName>();
+  EXPECT_EQ(labels.size(), racers.size() - 1);
+  for (const RacerName* label : labels) {
+    EXPECT_TRUE(label->racerPosition && label->racerName && label->racerDistance);
+    ASSERT_TRUE(label->target);
+    EXPECT_FALSE(label->target->CompareTag("Player"));
+  }
+  const auto pointers = scene().FindComponents<RacerPointer>();
+  ASSERT_EQ(pointers.size(), racers.size());
+  for (const RacerPointer* pointer : pointers) {
+    ASSERT_TRUE(pointer->target);
+    const bool samePlayer = pointer->target->CompareTag("Player") == pointers.front()->target->CompareTag("Player");
+    EXPECT_EQ(MarkerColour(*pointer) == MarkerColour(*pointers.front()), samePlayer);
+  }
+
+  // The arrow waits hidden until the racers are released.
+  const auto* arrow = scene().FindPath("WaypointArrow");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_FALSE(arrow->activeSelf());
 }
 
 }  // namespace

@@ -32,17 +32,23 @@ def text(name, y, line_height, colour, anchor, bold):
          "outline": True, "effectColor": [0, 0, 0, 0.85]}]}
 
 
+# The label itself sits at bus height, where the distance to the player is measured from, so
+# the distance reads bus to bus; its texts stand high above it, over the pointer.
+LABEL_OFFSET = [0, 1.5, 0.5]
+
+
 def racer_name():
     # Rank and distance hang off the name's line by their anchors, so the lines never overlap
     # whatever their font's height.
+    name_y = LABEL_HEIGHT - LABEL_OFFSET[1]
     half = NAME_LINE / 2 + LINE_GAP
     return {"name": "RacerName", "components": [{
         "type": "RacerName", "displayMode": "OnlyRankAhead", "racerPosition": "Position", "racerName": "Name",
-        "racerDistance": "Distance", "positionOffset": [0, LABEL_HEIGHT, 0], "visibleDistance": 30}],
+        "racerDistance": "Distance", "positionOffset": LABEL_OFFSET, "visibleDistance": 30}],
         "children": [
-            text("Position", half, RANK_LINE, "#ffd23f", "LowerCenter", True),
-            text("Name", 0, NAME_LINE, "#ffffff", "MiddleCenter", True),
-            text("Distance", -half, DISTANCE_LINE, "#d8e6f0", "UpperCenter", False),
+            text("Position", round(name_y + half, 3), RANK_LINE, "#ffd23f", "LowerCenter", True),
+            text("Name", round(name_y, 3), NAME_LINE, "#ffffff", "MiddleCenter", True),
+            text("Distance", round(name_y - half, 3), DISTANCE_LINE, "#d8e6f0", "UpperCenter", False),
         ]}
 
 

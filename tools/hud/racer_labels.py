@@ -12,7 +12,7 @@ ARROW_COLOUR = "#27dcff"     # the way on: cyan, unlike any bus paint
 
 # Opponents' pointers just over the tallest roof (4.2 m), their labels over the pointers.
 POINTER_HEIGHT = 5.0         # metres above the racer's starting height
-LABEL_HEIGHT = 7.4           # the name line, metres above the racer's origin
+LABEL_HEIGHT = 8.1           # the name line, metres above the racer's origin
 # The player's own pointer rides above the chase camera's view, where the waypoint arrow
 # would fight it, and marks the player's bus on the grid and in the wide shots.
 PLAYER_POINTER_HEIGHT = 7.6
