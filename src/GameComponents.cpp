@@ -18,7 +18,10 @@
 #include "hud/TextAlpha.h"
 #include "hud/TypeWriterEffect.h"
 #include "hud/WaypointArrow.h"
+#include "input/InputManager.h"
+#include "input/MobileControlManager.h"
 #include "input/PlayerControl.h"
+#include "input/UIButton.h"
 #include "engine/core/Reflection.h"
 #include "race/Checkpoint.h"
 #include "race/PlayerData.h"
@@ -113,7 +116,28 @@ void RegisterGameComponents() {
   registry.Add<MinimapFollowTarget>("MinimapFollowTarget");
   registry.Add<MenuCamera>("MenuCamera");
   registry.Add<CameraMove2>("CameraMove2");
+  registry.AddEnum<PlayerControl::InputTypes>("InputTypes", {{"Desktop", PlayerControl::InputTypes::Desktop},
+                                                            {"Mobile", PlayerControl::InputTypes::Mobile},
+                                                            {"Automatic", PlayerControl::InputTypes::Automatic}});
+  registry.AddEnum<PlayerControl::InputController>(
+      "InputController", {{"Keyboard", PlayerControl::InputController::Keyboard},
+                          {"XboxController", PlayerControl::InputController::XboxController}});
+  registry.AddEnum<PlayerControl::MobileSteerType>(
+      "MobileSteerType", {{"TiltToSteer", PlayerControl::MobileSteerType::TiltToSteer},
+                          {"TouchSteer", PlayerControl::MobileSteerType::TouchSteer}});
   registry.Add<PlayerControl>("PlayerControl");
+  registry.Add<InputManager>("InputManager");
+  registry.AddEnum<UIButton::ButtonAction>("ButtonAction", {{"Accelerate", UIButton::ButtonAction::Accelerate},
+                                                            {"Brake", UIButton::ButtonAction::Brake},
+                                                            {"Handbrake", UIButton::ButtonAction::Handbrake},
+                                                            {"SteerLeft", UIButton::ButtonAction::SteerLeft},
+                                                            {"SteerRight", UIButton::ButtonAction::SteerRight},
+                                                            {"Nitro", UIButton::ButtonAction::Nitro},
+                                                            {"SwitchCamera", UIButton::ButtonAction::SwitchCamera},
+                                                            {"Respawn", UIButton::ButtonAction::Respawn},
+                                                            {"Pause", UIButton::ButtonAction::Pause}});
+  registry.Add<UIButton>("UIButton");
+  registry.Add<MobileControlManager>("MobileControlManager");
   registry.Add<DriftPointController>("DriftPointController");
   registry.AddEnum<Car_Controller::Propulsion>("Propulsion", {{"RWD", Car_Controller::Propulsion::RWD},
                                                               {"FWD", Car_Controller::Propulsion::FWD}});

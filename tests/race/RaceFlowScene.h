@@ -22,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "hud/RaceUI.h"
+#include "input/InputManager.h"
 #include "race/Checkpoint.h"
 #include "race/ProgressTracker.h"
 #include "race/RaceManager.h"
@@ -136,6 +137,8 @@ struct RaceScene {
     checkpoints = scene.CreateObject("Checkpoints");
 
     ranks = scene.CreateObject("RankManager")->AddComponent<RankManager>();
+    // The player's control finds its bindings here, or switches itself off.
+    scene.CreateObject("InputManager")->AddComponent<InputManager>();
     sounds = [&] {
       engine::SceneObject* holder = scene.CreateObject("SoundManager");
       holder->AddComponent<engine::AudioSource>();
