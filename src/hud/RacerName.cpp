@@ -54,7 +54,9 @@ void RacerName::Display() {
     if (racerPosition) racerPosition->text = std::to_string(target_stats->rank);
     if (racerName) racerName->text = target_stats->racerDetails.racerName;
   }
-  if (racerDistance) racerDistance->text = std::to_string(static_cast<long long>(std::trunc(GetDistanceFromPlayer()))) + "M";
+  // Whole metres, cut toward zero: 29.9 m reads 29M.
+  const long long metres = static_cast<long long>(std::trunc(GetDistanceFromPlayer()));
+  if (racerDistance) racerDistance->text = std::to_string(metres) + "M";
 }
 
 void RacerName::ShowParts(bool shown) {

@@ -245,8 +245,8 @@ TEST_F(RacerLabelsTest, PointerHoversAtAFixedHeightAndTurnsOnlyWithTheHeading) {
     Vec3 at;
     Vec3 angles;  // pitch, yaw, roll of the racer
   };
-  for (const Case c : {Case{{4, 2, 7}, {0, 30, 0}}, Case{{-50, 9, 120}, {25, 200, 0}}, Case{{8, 0.5f, -3}, {0, 315, -40}},
-                       Case{{0, 14, 0}, {-60, 90, 0}}}) {
+  for (const Case c : {Case{{4, 2, 7}, {0, 30, 0}}, Case{{-50, 9, 120}, {25, 200, 0}},
+                       Case{{8, 0.5f, -3}, {0, 315, -40}}, Case{{0, 14, 0}, {-60, 90, 0}}}) {
     racer->transform().SetPosition(c.at);
     racer->transform().SetEulerAngles(c.angles);
     RunFrames(1);
