@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -23,6 +24,9 @@ constexpr Vec3 kUp{0, 1, 0};
 constexpr float kRoadLift = 0.02f;
 constexpr float kKerbLift = 0.05f;
 constexpr float kMarkingLift = 0.035f;
+constexpr float kVergeLift = 0.01f;
+constexpr float kVergeTile = 4.0f;  // metres of ground one copy of the verge's texture covers
+constexpr float kBarrierFoot = 0.8f;  // worn ground on the road side of a barrier
 
 Vec3 Horizontal(Vec3 v) {
   v.y = 0;
@@ -40,6 +44,9 @@ void TrackBuilder::Describe(engine::TypeBuilder<TrackBuilder>& type) {
   type.Field("kerbMinimumCurvature", &TrackBuilder::kerbMinimumCurvature);
   type.Field("barrierGap", &TrackBuilder::barrierGap);
   type.Field("barrierHeight", &TrackBuilder::barrierHeight);
+  type.Field("barrierThickness", &TrackBuilder::barrierThickness);
+  type.Field("vergeWidth", &TrackBuilder::vergeWidth);
+  type.Field("vergeBeyondBarrier", &TrackBuilder::vergeBeyondBarrier);
   type.Field("markingWidth", &TrackBuilder::markingWidth);
   type.Field("markingLength", &TrackBuilder::markingLength);
   type.Field("markingGap", &TrackBuilder::markingGap);
@@ -48,6 +55,7 @@ void TrackBuilder::Describe(engine::TypeBuilder<TrackBuilder>& type) {
   type.Field("kerbAlternateMaterial", &TrackBuilder::kerbAlternateMaterial);
   type.Field("markingMaterial", &TrackBuilder::markingMaterial);
   type.Field("barrierMaterial", &TrackBuilder::barrierMaterial);
+  type.Field("vergeMaterial", &TrackBuilder::vergeMaterial);
   type.Field("roadSurface", &TrackBuilder::roadSurface);
   type.Field("barrierSurface", &TrackBuilder::barrierSurface);
 }
@@ -99,6 +107,7 @@ void TrackBuilder::OnCreate() {
   AddPiece("Kerbs", KerbMesh(frames, false), kerbMaterial, nullptr);
   AddPiece("Kerbs Alternate", KerbMesh(frames, true), kerbAlternateMaterial, nullptr);
   AddPiece("Markings", MarkingMesh(frames), markingMaterial, nullptr);
+  if (vergeMaterial) AddPiece("Verges", VergeMesh(frames), vergeMaterial, nullptr);
   AddPiece("Barriers", BarrierMesh(frames), barrierMaterial, &barrierSurface);
 }
 
@@ -183,10 +192,13 @@ std::shared_ptr<engine::Mesh> TrackBuilder::MarkingMesh(const std::vector<Frame>
 
 std::shared_ptr<engine::Mesh> TrackBuilder::BarrierMesh(const std::vector<Frame>& frames) const {
   engine::MeshBuilder b;
-  const float offset = roadWidth * 0.5f + kerbWidth + barrierGap;
+  const float inner = roadWidth * 0.5f + kerbWidth + barrierGap;
+  const float outer = inner + std::max(barrierThickness, 0.0f);
+  const int count = static_cast<int>(frames.size());
   for (const float side : {-1.0f, 1.0f}) {
-    // Each wall faces the road on its inner side and the countryside on its outer side.
-    for (const float facing : {-side, side}) {
+    // The wall faces the road on its inner side and the countryside on its outer side; its
+    // texture runs along the lap, one copy every 4 m, from the foot (v = 0) to the top.
+    for (const auto& [offset, facing] : {std::pair{inner, -side}, std::pair{outer, side}}) {
       const int first = static_cast<int>(b.vertices.size());
       for (const Frame& f : frames) {
         const Vec3 base = f.position + f.right * (side * offset);
@@ -194,12 +206,48 @@ std::shared_ptr<engine::Mesh> TrackBuilder::BarrierMesh(const std::vector<Frame>
         b.Add(base, normal, {f.distance / 4, 0});
         b.Add(base + kUp * barrierHeight, normal, {f.distance / 4, 1});
       }
-      for (int k = 0; k + 1 < static_cast<int>(frames.size()); ++k) {
+      for (int k = 0; k + 1 < count; ++k) {
         const int a = first + 2 * k;
-        const Vec3 outward = frames[k].right * facing;
-        b.Quad(a, a + 2, a + 3, a + 1, outward);
+        b.Quad(a, a + 2, a + 3, a + 1, frames[k].right * facing);
       }
+    }
+    if (outer <= inner) continue;
+    const int first = static_cast<int>(b.vertices.size());
+    for (const Frame& f : frames) {
+      const Vec3 top = f.position + kUp * barrierHeight;
+      b.Add(top + f.right * (side * inner), kUp, {f.distance / 4, 0.97f});
+      b.Add(top + f.right * (side * outer), kUp, {f.distance / 4, 0.97f});
+    }
+    for (int k = 0; k + 1 < count; ++k) {
+      const int a = first + 2 * k;
+      b.Quad(a, a + 1, a + 3, a + 2, kUp);
     }
   }
   return b.Finish(object().name + " Barriers");
+}
+
+std::shared_ptr<engine::Mesh> TrackBuilder::VergeMesh(const std::vector<Frame>& frames) const {
+  engine::MeshBuilder b;
+  // Two worn strips a side: along the road's edge, and round the barrier's foot.
+  const float barrier = roadWidth * 0.5f + kerbWidth + barrierGap;
+  const std::pair<float, float> strips[] = {
+      {roadWidth * 0.5f - 0.1f, roadWidth * 0.5f + vergeWidth},
+      {barrier - kBarrierFoot, barrier + std::max(barrierThickness, 0.0f) + vergeBeyondBarrier}};
+  const Vec3 lift = kUp * kVergeLift;
+  const int count = static_cast<int>(frames.size());
+  for (const float side : {-1.0f, 1.0f}) {
+    for (const auto& [from, to] : strips) {
+      const int first = static_cast<int>(b.vertices.size());
+      for (const Frame& f : frames) {
+        const float v = f.distance / kVergeTile;
+        b.Add(f.position + f.right * (side * from) + lift, kUp, {from / kVergeTile, v});
+        b.Add(f.position + f.right * (side * to) + lift, kUp, {to / kVergeTile, v});
+      }
+      for (int k = 0; k + 1 < count; ++k) {
+        const int a = first + 2 * k;
+        b.Quad(a, a + 1, a + 3, a + 2, kUp);
+      }
+    }
+  }
+  return b.Finish(object().name + " Verges");
 }

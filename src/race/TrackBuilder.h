@@ -15,8 +15,9 @@ class PhysicMaterial;
 
 // Builds a track layout's road, kerbs, centre-line markings and barriers from its centre line
 // when the scene loads, so the level data holds a few designer values instead of meshes.
-// The pieces become children of this object: "Road", "Kerbs", "Kerbs Alternate", "Markings"
-// and "Barriers", each drawn and (road and barriers) solid.
+// The pieces become children of this object: "Road", "Kerbs", "Kerbs Alternate", "Markings",
+// "Verges" and "Barriers", each drawn and (road and barriers) solid. The verges are paint on
+// the ground only, so what lies beside the road still drives as the ground under it.
 class TrackBuilder : public engine::Component {
  public:
   // The closed centre line in lap order, in this object's space; the last point joins the first.
@@ -27,6 +28,9 @@ class TrackBuilder : public engine::Component {
   float kerbMinimumCurvature = 1.0f / 160.0f;  // kerbs line bends tighter than this (1 / radius)
   float barrierGap = 5;            // from the kerb's outer edge to the barrier
   float barrierHeight = 1.1f;
+  float barrierThickness = 0.5f;
+  float vergeWidth = 2.2f;          // worn ground beside the road's edge
+  float vergeBeyondBarrier = 1.0f;  // and round the barrier's foot, out past it
   float markingWidth = 0.25f;
   float markingLength = 3;
   float markingGap = 6;
@@ -35,6 +39,7 @@ class TrackBuilder : public engine::Component {
   std::shared_ptr<const engine::Material> kerbAlternateMaterial;
   std::shared_ptr<const engine::Material> markingMaterial;
   std::shared_ptr<const engine::Material> barrierMaterial;
+  std::shared_ptr<const engine::Material> vergeMaterial;
   std::shared_ptr<const engine::PhysicMaterial> roadSurface;
   std::shared_ptr<const engine::PhysicMaterial> barrierSurface;
 
@@ -58,6 +63,7 @@ class TrackBuilder : public engine::Component {
   std::shared_ptr<engine::Mesh> KerbMesh(const std::vector<Frame>& frames, bool alternate) const;
   std::shared_ptr<engine::Mesh> MarkingMesh(const std::vector<Frame>& frames) const;
   std::shared_ptr<engine::Mesh> BarrierMesh(const std::vector<Frame>& frames) const;
+  std::shared_ptr<engine::Mesh> VergeMesh(const std::vector<Frame>& frames) const;
   void AddPiece(const char* name, std::shared_ptr<engine::Mesh> mesh,
                 const std::shared_ptr<const engine::Material>& material,
                 const std::shared_ptr<const engine::PhysicMaterial>* surface);

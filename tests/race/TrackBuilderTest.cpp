@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,7 +42,7 @@ class TrackBuilderTest : public testing_support::GameTest {
     track->centreLine = Stadium();
     auto paint = std::make_shared<engine::Material>();
     track->roadMaterial = track->kerbMaterial = track->kerbAlternateMaterial = paint;
-    track->markingMaterial = track->barrierMaterial = paint;
+    track->markingMaterial = track->barrierMaterial = track->vergeMaterial = paint;
     layout->SetActive(true);  // builds now, with its fields in place
     RunFrames(2);
     return track;
@@ -81,6 +82,30 @@ TEST_F(TrackBuilderTest, KerbsLineTheBendsOnlyAndTheRoadFacesUp) {
     EXPECT_GT(glm::cross(v[i[t + 1]] - v[i[t]], v[i[t + 2]] - v[i[t]]).y, 0) << "triangle " << t / 3;
   }
   EXPECT_NEAR(glm::distance(road->vertices()[0], road->vertices()[1]), 12.0f, 1e-3f) << "the road's width";
+}
+
+TEST_F(TrackBuilderTest, VergesArePaintOnTheGroundAndBarriersAreSolidWalls) {
+  TrackBuilder* track = Build();
+  const auto* verges = track->object().Find("Verges");
+  ASSERT_NE(verges, nullptr);
+  EXPECT_EQ(verges->GetComponent<engine::MeshCollider>(), nullptr) << "the ground under a verge drives as it is";
+  // On the back straight (x = 80) the strips run from under the road's edge outwards.
+  const auto* mesh = verges->GetComponent<engine::MeshFilter>()->mesh.get();
+  ASSERT_NE(mesh, nullptr);
+  float nearest = 1e9f, farthest = 0;
+  for (const Vec3& v : mesh->vertices()) {
+    if (std::abs(v.z - 50) > 3 || v.x < 40) continue;
+    nearest = std::min(nearest, std::abs(v.x - 80));
+    farthest = std::max(farthest, std::abs(v.x - 80));
+    EXPECT_NEAR(v.y, 0.01f, 1e-4f) << "under the road, over the ground";
+  }
+  EXPECT_LT(nearest, 6.0f);
+  EXPECT_GT(farthest, 6 + 1.2f + 5 + track->barrierThickness);
+  // From the countryside the barrier is as solid as from the road, one thickness further out.
+  auto wall = engine::Physics::Raycast({80 + 40, 0.5f, 50}, {-1, 0, 0}, 50);
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->object, track->object().Find("Barriers"));
+  EXPECT_NEAR(wall->point.x, 80 + 6 + 1.2f + 5 + track->barrierThickness, 0.05f);
 }
 
 TEST_F(TrackBuilderTest, AShortCentreLineIsAClearError) {

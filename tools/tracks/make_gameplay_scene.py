@@ -198,14 +198,17 @@ def layout_objects(name):
             "type": "TrackBuilder",
             "centreLine": [vec(x, z) for x, z in resample(centre, CENTRE_LINE_SPACING)],
             "roadWidth": ROAD_WIDTH,
-            "roadMaterial": "materials/Asphalt.json",
+            "roadMaterial": "materials/Road.json",
             "kerbMaterial": "materials/KerbRed.json",
             "kerbAlternateMaterial": "materials/KerbWhite.json",
             "markingMaterial": "materials/RoadMarking.json",
             "barrierMaterial": "materials/Barrier.json",
+            "vergeMaterial": "materials/Verge.json",
             "roadSurface": "Road",
             "barrierSurface": "Barrier",
         }],
+        # Under the track, so the scenery shows with its layout only.
+        "children": scenery(name, centre),
     }
     layout = {
         "name": name,
@@ -214,7 +217,6 @@ def layout_objects(name):
             path,
             {"name": "Checkpoints", "active": False, "components": [{"type": "CheckpointContainer"}], "children": checkpoints},
             {"name": "Triggers", "active": False, "children": triggers},
-            *scenery(name, centre),
         ],
     }
     print(f"{name}: lap {length:.0f} m, {len(nodes)} nodes, {len(runs)} straights "
@@ -259,7 +261,7 @@ def scene():
             {"type": "TerrainCollider"}],
          "children": [{"name": "Grass", "position": [1000, 0, 1000], "scale": [200, 1, 200], "components": [
              {"type": "MeshFilter", "mesh": "Plane"},
-             {"type": "MeshRenderer", "materials": ["materials/Grass.json"], "castShadows": False}]}]},
+             {"type": "MeshRenderer", "materials": ["materials/Meadow.json"], "castShadows": False}]}]},
         {"name": "SurfaceManager", "components": [{
             "type": "SurfaceManager",
             "physicMaterialSurface": [{"surfaceName": "Road", "surfaceType": "OnRoad", "physicMaterial": "Road"}],

@@ -1,6 +1,138 @@
-"""Scenery along each track layout: what stands beside the road."""
+"""Scenery along each track layout: what stands beside the road.
+
+Trees line the lap in loose rows with woods further out, buildings stand back from the road
+facing it, and a grandstand overlooks the finish straight. Everything is placed from a random
+source seeded by the layout's name, so a layout always gets the same countryside, and nothing
+comes nearer the centre line (any part of it, hairpins included) than CLEARANCE metres: well
+beyond the barriers, so the scenery has no colliders and costs the physics nothing.
+
+The models are written by tools/make_scenery_models.py. A layout's copies go into one
+MeshScatter, which merges them at load into a mesh per cell of ground: a few renderers that
+cull by cell instead of a thousand objects.
+"""
+
+import math
+import random
+import zlib
+
+CLEARANCE = 19.0         # metres from the centre line to the nearest trunk
+BUILDING_CLEARANCE = 34.0
+MATERIAL = "materials/Scenery.json"
+TREES = ["Pine", "Oak", "Birch", "Pine", "Oak"]
+BUILDINGS = ["HouseCream", "HouseBrick", "HouseCream", "Flats", "Warehouse", "Shop"]
+# Ground taken by one copy: radius in metres.
+FOOTPRINT = {"Pine": 2.8, "Oak": 3.5, "Birch": 3.2, "HouseCream": 6.5, "HouseBrick": 6.5, "Flats": 11.5,
+             "Warehouse": 16.0, "Shop": 8.5, "Grandstand": 22.0}
+
+
+class Ground:
+    """What is taken: the centre line (as points) and the things already placed."""
+
+    def __init__(self, centre, cell=25.0):
+        self.cell = cell
+        self.line = {}
+        for x, z in centre:
+            self.line.setdefault(self.key(x, z), []).append((x, z))
+        self.placed = []
+
+    def key(self, x, z):
+        return (int(math.floor(x / self.cell)), int(math.floor(z / self.cell)))
+
+    def road_distance(self, x, z, reach):
+        kx, kz = self.key(x, z)
+        span = int(math.ceil(reach / self.cell))
+        best = reach
+        for i in range(kx - span, kx + span + 1):
+            for j in range(kz - span, kz + span + 1):
+                for px, pz in self.line.get((i, j), ()):
+                    best = min(best, math.hypot(px - x, pz - z))
+        return best
+
+    def free(self, x, z, radius, clearance):
+        if self.road_distance(x, z, clearance + radius + 1) < clearance + radius * 0.5:
+            return False
+        return all(math.hypot(px - x, pz - z) >= radius + pr for px, pz, pr in self.placed)
+
+    def take(self, x, z, radius):
+        self.placed.append((x, z, radius))
+
+
+def frames(centre, spacing):
+    """(x, z, heading) every `spacing` metres along the lap."""
+    out, carried = [], 0.0
+    for (ax, az), (bx, bz) in zip(centre, centre[1:]):
+        seg = math.hypot(bx - ax, bz - az)
+        if seg < 1e-9:
+            continue
+        heading = math.atan2(bx - ax, bz - az)
+        t = spacing - carried
+        while t <= seg:
+            out.append((ax + (bx - ax) * t / seg, az + (bz - az) * t / seg, heading))
+            t += spacing
+        carried = seg - (t - spacing)
+    return out
 
 
 def scenery(name, centre):
     """Object entries added to the layout `name` (centre line `centre`, a closed list of (x, z))."""
-    return []
+    rng = random.Random(zlib.crc32(name.encode()))
+    ground = Ground(centre)
+    items = []
+
+    def place(model, x, z, yaw, size=1.0, clearance=CLEARANCE):
+        radius = FOOTPRINT[model] * size
+        if not ground.free(x, z, radius, clearance):
+            return False
+        ground.take(x, z, radius)
+        items.append((model, x, z, yaw, size))
+        return True
+
+    # The grandstand faces the finish straight from the left, just past the line.
+    place("Grandstand", -(CLEARANCE + 20), 40, 90, clearance=CLEARANCE)
+
+    # Buildings first (they need the most room), set back and facing the road.
+    for x0, z0, heading in frames(centre, 55.0):
+        if rng.random() < 0.35:
+            continue
+        side = rng.choice((-1, 1))
+        model = rng.choice(BUILDINGS)
+        offset = BUILDING_CLEARANCE + FOOTPRINT[model] + rng.uniform(0, 35)
+        along = rng.uniform(-15, 15)
+        rx, rz = math.cos(heading) * side, -math.sin(heading) * side  # to the right when side = 1
+        x = x0 + rx * offset + math.sin(heading) * along
+        z = z0 + rz * offset + math.cos(heading) * along
+        # Front (+z of the model) towards the road.
+        yaw = math.degrees(math.atan2(-rx, -rz)) + rng.uniform(-8, 8)
+        place(model, x, z, yaw, clearance=BUILDING_CLEARANCE)
+
+    # A row of trees close to the road on both sides, then woods further out.
+    for x0, z0, heading in frames(centre, 8.0):
+        for side in (-1, 1):
+            if rng.random() < 0.3:
+                continue
+            rx, rz = math.cos(heading) * side, -math.sin(heading) * side
+            offset = CLEARANCE + 1 + rng.uniform(0, 8)
+            along = rng.uniform(-3, 3)
+            model = rng.choice(TREES)
+            place(model, x0 + rx * offset + math.sin(heading) * along, z0 + rz * offset + math.cos(heading) * along,
+                  rng.uniform(0, 360), rng.uniform(0.8, 1.25))
+    for x0, z0, heading in frames(centre, 30.0):
+        side = rng.choice((-1, 1))
+        rx, rz = math.cos(heading) * side, -math.sin(heading) * side
+        cx = x0 + rx * rng.uniform(45, 110)
+        cz = z0 + rz * rng.uniform(45, 110)
+        for _ in range(rng.randint(3, 8)):
+            model = rng.choice(TREES)
+            place(model, cx + rng.uniform(-14, 14), cz + rng.uniform(-14, 14), rng.uniform(0, 360),
+                  rng.uniform(0.9, 1.4))
+
+    models = sorted({model for model, *_ in items})
+    placements = []
+    for model, x, z, yaw, size in items:
+        placement = {"model": models.index(model), "position": [round(x, 2), 0, round(z, 2)], "yaw": round(yaw, 1)}
+        if abs(size - 1) > 1e-3:
+            placement["scale"] = round(size, 2)
+        placements.append(placement)
+    return [{"name": "Scenery", "components": [{
+        "type": "MeshScatter", "models": [f"models/scenery/{model}.obj" for model in models], "material": MATERIAL,
+        "placements": placements}]}]

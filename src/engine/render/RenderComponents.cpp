@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshScatter.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Skybox.h"
@@ -26,6 +27,7 @@ void RegisterRenderComponents(Registry& registry) {
   registry.Add<Camera>("Camera");
   registry.Add<MeshFilter>("MeshFilter");
   registry.Add<MeshRenderer>("MeshRenderer");
+  registry.Add<MeshScatter>("MeshScatter");
   registry.Add<Light>("Light");
   registry.Add<ParticleRenderer>("ParticleRenderer");
   registry.Add<RenderSettings>("RenderSettings");

@@ -1,0 +1,89 @@
+#include "engine/render/MeshScatter.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+void MeshScatter::Placement::Describe(TypeBuilder<Placement>& type) {
+  type.Field("model", &Placement::model);
+  type.Field("position", &Placement::position);
+  type.Field("yaw", &Placement::yaw);
+  type.Field("scale", &Placement::scale);
+}
+
+void MeshScatter::Describe(TypeBuilder<MeshScatter>& type) {
+  type.Field("models", &MeshScatter::models);
+  type.Field("material", &MeshScatter::material);
+  type.Field("placements", &MeshScatter::placements);
+  type.Field("cellSize", &MeshScatter::cellSize);
+  type.Field("castShadows", &MeshScatter::castShadows);
+}
+
+namespace {
+
+struct Merged {
+  std::vector<Vec3> vertices, normals;
+  std::vector<Vec2> uv;
+  std::vector<Color> colors;
+  std::vector<int> triangles;
+};
+
+void Append(Merged& into, const Mesh& model, const MeshScatter::Placement& at) {
+  const Quat turn = math::FromEuler({0, at.yaw, 0});
+  const int first = static_cast<int>(into.vertices.size());
+  const auto& vertices = model.vertices();
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    into.vertices.push_back(at.position + turn * (vertices[k] * at.scale));
+    into.normals.push_back(k < model.normals().size() ? turn * model.normals()[k] : Vec3(0, 1, 0));
+    into.uv.push_back(k < model.uv().size() ? model.uv()[k] : Vec2(0));
+    into.colors.push_back(k < model.colors().size() ? model.colors()[k] : Color::White());
+  }
+  for (const int index : model.triangles()) into.triangles.push_back(first + index);
+}
+
+}  // namespace
+
+void MeshScatter::OnCreate() {
+  const float cell = cellSize > 1 ? cellSize : 1;
+  std::map<std::pair<int, int>, Merged> cells;
+  for (size_t k = 0; k < placements.size(); ++k) {
+    const Placement& at = placements[k];
+    if (at.model < 0 || static_cast<size_t>(at.model) >= models.size()) {
+      Log::Error("MeshScatter on '" + object().name + "': placement " + std::to_string(k) + " names model " +
+                 std::to_string(at.model) + " of " + std::to_string(models.size()));
+      continue;
+    }
+    const Mesh* model = models[static_cast<size_t>(at.model)].get();
+    if (!model || !model->Problem().empty()) continue;  // the loader has said why
+    const auto key = std::make_pair(static_cast<int>(std::floor(at.position.x / cell)),
+                                    static_cast<int>(std::floor(at.position.z / cell)));
+    Append(cells[key], *model, at);
+  }
+  for (auto& [key, merged] : cells) {
+    const std::string name = "Cell " + std::to_string(key.first) + " " + std::to_string(key.second);
+    auto mesh = std::make_shared<Mesh>(object().name + " " + name);
+    mesh->SetVertices(std::move(merged.vertices));
+    mesh->SetNormals(std::move(merged.normals));
+    mesh->SetUVs(std::move(merged.uv));
+    mesh->SetColors(std::move(merged.colors));
+    mesh->SetTriangles(std::move(merged.triangles));
+    mesh->RecalculateBounds();
+    SceneObject* piece = scene().CreateObject(name, &object());
+    piece->layer = object().layer;
+    piece->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    auto* renderer = piece->AddComponent<MeshRenderer>();
+    renderer->materials = {material};
+    renderer->castShadows = castShadows;
+  }
+}
+
+}  // namespace engine

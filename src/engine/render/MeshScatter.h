@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+// Many copies of a few models standing still (the trees and houses along a track), merged
+// when the object is created into one mesh per square cell of ground, each a child "Cell X Z"
+// drawn with the one material. A scene of a thousand trees is then a few dozen renderers that
+// cull by cell, instead of a thousand objects for every frame to walk past.
+class MeshScatter : public Component {
+ public:
+  struct Placement {
+    int model = 0;        // index into models
+    Vec3 position{0, 0, 0};
+    float yaw = 0;        // degrees about y, positive turning +z towards +x
+    float scale = 1;
+
+    static void Describe(TypeBuilder<Placement>& type);
+  };
+
+  std::vector<std::shared_ptr<const Mesh>> models;
+  std::shared_ptr<const Material> material;
+  std::vector<Placement> placements;
+  float cellSize = 150;  // metres
+  bool castShadows = true;
+
+  static void Describe(TypeBuilder<MeshScatter>& type);
+
+ protected:
+  void OnCreate() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshScatter.h"
+#include "engine/render/Primitives.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using engine::MeshScatter;
+using engine::Vec3;
+
+class MeshScatterTest : public testing_support::EngineTest {};
+
+TEST_F(MeshScatterTest, CopiesMergeIntoOneMeshPerCellTurnedScaledAndPlaced) {
+  engine::SceneObject* object = Create("Scatter");
+  object->SetActive(false);
+  auto* scatter = object->AddComponent<MeshScatter>();
+  scatter->models = {engine::Primitives::Quad()};  // 1 x 1, facing -z
+  scatter->material = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+  scatter->cellSize = 100;
+  scatter->placements = {{0, {10, 0, 5}, 90, 2}, {0, {30, 0, 5}, 0, 1}, {3, {0, 0, 0}, 0, 1}, {0, {250, 0, -5}, 0, 1}};
+  object->SetActive(true);
+
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "MeshScatter on 'Scatter': placement 2 names model 3 of 1"), 1);
+  ASSERT_EQ(object->children().size(), 2u);
+  engine::SceneObject* near = object->Find("Cell 0 0");
+  engine::SceneObject* far = object->Find("Cell 2 -1");
+  ASSERT_TRUE(near && far);
+  const engine::Mesh& merged = *near->GetComponent<engine::MeshFilter>()->mesh;
+  EXPECT_EQ(merged.triangleCount(), 4u);
+  EXPECT_EQ(merged.colors().size(), merged.vertexCount());
+  // The first copy, doubled and turned a quarter right, now faces -x across x = 10.
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_NEAR(merged.vertices()[k].x, 10, 1e-5f);
+    EXPECT_NEAR(std::abs(merged.vertices()[k].z - 5), 1, 1e-5f);
+    EXPECT_NEAR(merged.normals()[k].x, -1, 1e-5f);
+  }
+  EXPECT_NEAR(merged.bounds().max().x, 30.5f, 1e-5f);
+  EXPECT_EQ(far->GetComponent<engine::MeshRenderer>()->sharedMaterial(), scatter->material.get());
+}
+
+}  // namespace
