@@ -1,6 +1,7 @@
 // `omnibus screenshot`: runs a scene headless at a fixed frame time, then draws its last frame
 // offscreen and writes it as a PNG.
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,13 +15,15 @@
 #include "engine/core/LevelDataError.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Screen.h"
+#include "input/PlayerControl.h"
+#include "race/Statistics.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kUsage =
     "usage: omnibus screenshot --scene NAME --out FILE.png [--seconds S] [--size WxH] [--frame-time F]\n"
-    "                          [--seed N] [--prefs PATH] [--assets DIR]";
+    "                          [--ai-player] [--seed N] [--prefs PATH] [--assets DIR]";
 
 constexpr const char* kHelp =
     "Runs a scene without a window at a fixed frame time, draws the last frame offscreen (no\n"
@@ -31,6 +34,7 @@ constexpr const char* kHelp =
     "  --seconds S       game seconds to run before the picture (default 0: the first frame)\n"
     "  --size WxH        picture size in pixels (default 1280x720)\n"
     "  --frame-time F    seconds per frame (default 1/60)\n"
+    "  --ai-player       the AI drives the player's vehicle too (a race that runs to its results)\n"
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
@@ -47,10 +51,19 @@ int Fail(const std::string& problem) {
   return 1;
 }
 
+// The race hands the player's bus back at moments of its own; the AI keeps it.
+void KeepPlayerWithTheAi(engine::Scene& scene) {
+  for (Statistics* racer : scene.FindComponents<Statistics>()) {
+    if (!racer->object().CompareTag("Player")) continue;
+    const PlayerControl* player = racer->GetComponent<PlayerControl>();
+    if (player && player->enabled()) racer->AIMode();
+  }
+}
+
 }  // namespace
 
 int ScreenshotCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help"});
+  Options options({"scene", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
@@ -99,7 +112,15 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   }
   engine::HeadlessRunner runner(session->engine(),
                                 frameTime ? static_cast<float>(*frameTime) : engine::HeadlessRunner::kDefaultFrameTime);
-  runner.RunSeconds(seconds.value_or(0.0));
+  if (options.Has("ai-player")) {
+    const long long frames = std::llround(seconds.value_or(0.0) / runner.frameTime());
+    for (long long k = 0; k < frames; ++k) {
+      runner.RunFrames(1);
+      KeepPlayerWithTheAi(session->engine().scene());
+    }
+  } else {
+    runner.RunSeconds(seconds.value_or(0.0));
+  }
   const engine::Image picture = renderer->Render(session->engine().scene());
   if (!picture.WritePng(*out, error)) return Fail(error);
   std::printf("Wrote %s: %dx%d, %d draw calls, %s\n", out->c_str(), picture.width(), picture.height(),

@@ -1,32 +1,346 @@
 """The race HUD: one canvas laid out for a phone held in landscape (reference 1280x720).
 
+Every element is pinned to the edge or corner it sits at, so a wider screen moves it outward:
+position, lap and standings (or the drift figures) top left; the clocks top right (clear of
+the pause button); the message line top centre under them; countdown, finish word and
+wrong-way warning in the middle; the speedometer bottom centre between the driving controls. The grid, pause,
+knocked-out and results screens cover the whole screen, each with big buttons.
+
 The on-screen driving controls come from mobile_controls.py and sit inside the race panel, so
-they show and hide with it.
+they show and hide with it. The sprites come from make_hud_sprites.py.
 """
 
 from mobile_controls import mobile_controls
 
+ROOT = "HUD"
+RACE = f"{ROOT}/Race Panel"
+GRID = f"{ROOT}/Starting Grid Panel"
+COMPLETE = f"{ROOT}/Race Complete Panel"
+FAIL = f"{ROOT}/Knocked Out Panel"
+STANDING_ROWS = 8  # the grid has eight positions
+OUTLINE = [0, 0, 0, 0.9]
+GOLD_TEXT = "#ffd23f"
+PANEL_BACK = [0.02, 0.03, 0.08, 0.82]
 
-def hud_text(name, anchor, size, offset, font, colour="#ffffff", text=""):
-    """A text element of the race HUD, outlined so it reads over the track."""
+
+def rect(anchor, pivot, position, size):
+    """Pinned at `anchor` of the parent; `position` moves the pivot, y up."""
+    return {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "pivot": pivot,
+            "anchoredPosition": position, "sizeDelta": size}
+
+
+def top_left(x, y, w, h):
+    """x from the left edge and y down from the top edge, as the layout notes give them."""
+    return rect([0, 1], [0, 1], [x, -y], [w, h])
+
+
+def top_right(x_from_right, y, w, h):
+    return rect([1, 1], [1, 1], [-x_from_right, -y], [w, h])
+
+
+def top_centre(y, w, h, x=0):
+    return rect([0.5, 1], [0.5, 1], [x, -y], [w, h])
+
+
+def centre(x, y, w, h):
+    """Offsets from the middle of the screen, y up."""
+    return rect([0.5, 0.5], [0.5, 0.5], [x, y], [w, h])
+
+
+def bottom_centre(x, y_from_bottom, w, h):
+    return rect([0.5, 0], [0.5, 0.5], [x, y_from_bottom], [w, h])
+
+
+def full():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def text(name, placement, size, colour="#ffffff", align="MiddleCenter", value="", bold=True, extra=None, children=None):
+    """A text element, outlined so it reads over the track."""
+    entry = {"name": name, "components": [
+        placement,
+        {"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": align, "bold": bold,
+         "outline": True, "effectColor": OUTLINE, "effectDistance": [2, -2]}] + (extra or [])}
+    if children:
+        entry["children"] = children
+    return entry
+
+
+def image(name, placement, colour, sprite="", sliced=False, extra=None, children=None, active=True):
+    """A picture that lets touches through to what is under it."""
+    look = {"type": "Image", "color": colour, "raycastTarget": False}
+    if sprite:
+        look["sprite"] = sprite
+    if sliced:
+        look.update({"imageType": "Sliced", "border": [16, 16, 16, 16]})
+    look.update(extra or {})
+    entry = {"name": name, "components": [placement, look]}
+    if not active:
+        entry["active"] = False
+    if children:
+        entry["children"] = children
+    return entry
+
+
+def button(name, placement, label, method, colour="#2f6fd6", argument=None):
+    """A big rounded button calling a method of the HUD by name."""
+    call = {"target": ROOT, "component": "RaceUI", "method": method}
+    if argument is not None:
+        call.update({"argument": "Float", "floatValue": argument})
     return {"name": name, "components": [
-        {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "pivot": [0.5, 0.5],
-         "sizeDelta": size, "anchoredPosition": offset},
-        {"type": "Text", "text": text, "fontSize": font, "color": colour, "alignment": "MiddleCenter", "bold": True,
-         "outline": True, "effectColor": [0, 0, 0, 0.85], "effectDistance": [2, -2]}]}
+        placement,
+        {"type": "Image", "sprite": "textures/ui/RoundedBox.png", "imageType": "Sliced", "border": [16, 16, 16, 16],
+         "color": colour},
+        {"type": "Button", "onClick": [call], "normalColor": [1, 1, 1, 1], "pressedColor": [0.7, 0.7, 0.7, 1]}],
+        "children": [text("Label", full(), 36, value=label)]}
+
+
+def screen_panel(name, children, back=PANEL_BACK):
+    """A full-screen panel over a dark veil that also keeps touches off the race under it."""
+    return {"name": name, "active": False, "components": [
+        full(), {"type": "Image", "color": back}], "children": children}
+
+
+# ---- the race panel ---------------------------------------------------------------------------
+
+
+def standings():
+    """Live standings under the lap counter: one row per racer, shown by the HUD."""
+    rows = []
+    for k in range(STANDING_ROWS):
+        rows.append(image(f"Row {k + 1}", top_left(0, k * 26, 300, 24), [0, 0, 0, 0.45], children=[
+            text("Position", top_left(4, 0, 34, 24), 20, align="MiddleRight"),
+            text("Name", top_left(48, 0, 248, 24), 20, align="MiddleLeft"),
+        ]))
+    return {"name": "Standings", "components": [top_left(20, 124, 300, STANDING_ROWS * 26)], "children": rows}
+
+
+def clocks():
+    return [
+        text("Current Lap Time", top_right(120, 12, 340, 44), 36, align="MiddleRight"),
+        text("Previous Lap Time", top_right(120, 58, 340, 30), 24, align="MiddleRight"),
+        text("Best Lap Time", top_right(120, 88, 340, 30), 24, "#9fe7ff", align="MiddleRight"),
+        text("Total Time", top_right(120, 118, 340, 30), 24, align="MiddleRight"),
+    ]
+
+
+def drift_panel():
+    """Drift race only, top left where a one-racer race has no standings: the multiplier beside
+    the lap, points, status line and the medal marks."""
+    def mark(name, y, colour):
+        return {"name": f"{name} Mark", "components": [top_left(20, y, 260, 28)], "children": [
+            image("Medal", top_left(0, 2, 24, 24), colour, "textures/ui/Circle.png"),
+            text(f"{name} Points", top_left(32, 0, 228, 28), 22, align="MiddleLeft")]}
+    return {"name": "Drift Panel", "components": [full()], "children": [
+        text("Drift Multiplier", top_left(200, 74, 100, 40), 34, "#ff9d3f", align="MiddleLeft"),
+        text("Total Drift Points", top_left(20, 124, 300, 44), 40, GOLD_TEXT, align="MiddleLeft"),
+        text("Current Drift Points", top_left(20, 168, 300, 32), 28, "#7dff7a", align="MiddleLeft"),
+        text("Drift Status", top_left(20, 202, 300, 34), 28, align="MiddleLeft"),
+        mark("Gold", 244, "#ffd23f"),
+        mark("Silver", 274, "#d9dde3"),
+        mark("Bronze", 304, "#d08a4c"),
+    ]}
+
+
+def speedometer():
+    """Bottom centre: dial, needle turned by the HUD, speed and gear, nitro bar beside."""
+    dial_y = 112  # the dial's centre, from the bottom edge
+    return {"name": "Speedometer", "components": [bottom_centre(0, dial_y, 220, 220)], "children": [
+        image("Dial", full(), [1, 1, 1, 1], "textures/hud/Dial.png"),
+        # Pivots at its right end, in the dial's centre.
+        image("Needle", rect([0.5, 0.5], [1, 0.5], [0, 0], [92, 12]), [1, 1, 1, 1], "textures/hud/Needle.png"),
+        image("Hub", centre(0, 0, 44, 44), [0.1, 0.1, 0.14, 1], "textures/ui/Circle.png", children=[
+            text("Gear", full(), 26)]),
+        text("Speed", centre(0, -66, 200, 44), 36),
+        {"name": "Nitro", "components": [rect([1, 0.5], [0, 0.5], [18, -6], [22, 170])], "children": [
+            image("Nitro Back", full(), [0, 0, 0, 0.5]),
+            image("Nitro Bar", full(), "#36c8ff", extra={"imageType": "Filled", "fillMethod": "Vertical"}),
+            text("Nitro Label", rect([0.5, 1], [0.5, 0], [0, 2], [80, 24]), 16, value="NOS")]},
+    ]}
+
+
+def race_panel():
+    return {"name": "Race Panel", "components": [full()], "children": [
+        text("Rank", top_left(20, 8, 360, 64), 56, align="MiddleLeft"),
+        text("Lap", top_left(20, 72, 360, 44), 36, GOLD_TEXT, align="MiddleLeft"),
+        standings(),
+        # Under the clocks' height, so a 4:3 screen still has room for it between the corners.
+        text("Race Info", top_centre(156, 460, 48), 30),
+        *clocks(),
+        drift_panel(),
+        image("Wrong Way Sign", centre(0, 60, 460, 96), [0.85, 0.05, 0.05, 0.55], "textures/ui/RoundedBox.png",
+              sliced=True, extra={"enabled": False}),
+        text("Wrong Way", centre(0, 60, 460, 96), 64, "#ffffff", extra=[{"type": "TextAlpha", "fadeSpeed": 3}]),
+        text("Countdown", centre(0, 30, 400, 160), 96, GOLD_TEXT),
+        text("Finished", centre(0, 40, 1000, 120), 64, GOLD_TEXT),
+        speedometer(),
+        mobile_controls(),
+    ]}
+
+
+# ---- full-screen panels ---------------------------------------------------------------------------
+
+
+def racer_rows(prefix, columns, top, height, font):
+    """Rows of a racer list, columns as (field name, x from the list's left, width, alignment)."""
+    width = max(x + w for _, x, w, _ in columns)
+    rows = []
+    for k in range(STANDING_ROWS):
+        rows.append(image(f"{prefix} {k + 1}", top_centre(top + k * height, width, height - 4), [1, 1, 1, 0], children=[
+            text(field, top_left(x, 0, w, height - 4), font, align=align) for field, x, w, align in columns]))
+    return rows
+
+
+GRID_COLUMNS = [("Position", 0, 70, "MiddleCenter"), ("Name", 90, 360, "MiddleLeft"),
+                ("Vehicle", 460, 260, "MiddleLeft")]
+RESULT_COLUMNS = [("Position", 0, 70, "MiddleCenter"), ("Name", 80, 380, "MiddleLeft"),
+                  ("Vehicle", 470, 220, "MiddleLeft"), ("Best Lap", 700, 170, "MiddleRight"),
+                  ("Total Time", 880, 180, "MiddleRight")]
+
+
+def header(columns, top, font, values):
+    width = max(x + w for _, x, w, _ in columns)
+    return {"name": "Header", "components": [top_centre(top, width, 30)], "children": [
+        text(field, top_left(x, 0, w, 30), font, "#9aa4b8", align=align, value=values[field])
+        for field, x, w, align in columns]}
+
+
+def starting_grid_panel():
+    return screen_panel("Starting Grid Panel", [
+        text("Title", top_centre(24, 900, 64), 56, GOLD_TEXT, value="STARTING GRID"),
+        header(GRID_COLUMNS, 100, 20, {"Position": "POS", "Name": "DRIVER", "Vehicle": "BUS"}),
+        *racer_rows("Grid Row", GRID_COLUMNS, 134, 46, 28),
+        button("Start Button", bottom_centre(0, 70, 360, 96), "START", "StartCountDown", "#1f9d55", argument=1.0),
+    ])
+
+
+def pause_panel():
+    return screen_panel("Pause Panel", [
+        text("Title", top_centre(90, 900, 100), 80, GOLD_TEXT, value="PAUSED"),
+        button("Resume Button", centre(0, 40, 380, 96), "RESUME", "PauseResume", "#1f9d55"),
+        button("Restart Button", centre(0, -76, 380, 96), "RESTART", "Restart"),
+        button("Exit Button", centre(0, -192, 380, 96), "EXIT", "Exit", "#8a3b3b"),
+    ])
+
+
+def knocked_out_panel():
+    return screen_panel("Knocked Out Panel", [
+        text("Fail Title", top_centre(120, 1000, 110), 96, "#ff5a4a"),
+        text("Fail Reason", top_centre(250, 1000, 50), 36),
+        text("Hint", top_centre(320, 1000, 40), 26, "#9aa4b8", bold=False,
+             extra=[{"type": "TypeWriterEffect", "delay": 0.04, "fullText": "The computer drives your bus to the end."}]),
+        button("Restart Button", bottom_centre(-210, 110, 380, 96), "RESTART", "Restart"),
+        button("Exit Button", bottom_centre(210, 110, 380, 96), "EXIT", "Exit", "#8a3b3b"),
+    ], back=[0.12, 0.02, 0.02, 0.85])
+
+
+def race_complete_panel():
+    def medal(name, colour):
+        return image(name, centre(0, 0, 130, 130), colour, "textures/ui/Circle.png", extra={"enabled": False})
+    drift_results = {"name": "Drift Results", "active": False, "components": [full()], "children": [
+        {"name": "Medal", "components": [top_centre(96, 130, 130)], "children": [
+            medal("Gold", "#ffd23f"), medal("Silver", "#d9dde3"), medal("Bronze", "#d08a4c")]},
+        text("Total Points", top_centre(236, 900, 54), 44, GOLD_TEXT),
+        text("Drift Race Time", top_centre(294, 900, 36), 28),
+        text("Best Drift", top_centre(332, 900, 36), 28),
+        text("Longest Drift", top_centre(370, 900, 36), 28),
+    ]}
+    race_results = {"name": "Race Results", "components": [full()], "children": [
+        header(RESULT_COLUMNS, 88, 20, {"Position": "POS", "Name": "DRIVER", "Vehicle": "BUS",
+                                        "Best Lap": "BEST LAP", "Total Time": "TIME"}),
+        *racer_rows("Result", RESULT_COLUMNS, 120, 40, 26),
+    ]}
+    return screen_panel("Race Complete Panel", [
+        text("Title", top_centre(18, 900, 64), 56, GOLD_TEXT, value="RACE RESULTS"),
+        race_results,
+        drift_results,
+        # Above the buttons, so a short wide screen keeps them apart from the rows.
+        text("Reward Currency", bottom_centre(0, 182, 900, 28), 24, "#7dff7a"),
+        text("Reward Vehicle", bottom_centre(0, 154, 900, 28), 24, "#7dff7a"),
+        text("Reward Track", bottom_centre(0, 126, 900, 28), 24, "#7dff7a"),
+        button("Restart Button", bottom_centre(-210, 58, 380, 88), "RESTART", "Restart"),
+        button("Continue Button", bottom_centre(210, 58, 380, 88), "CONTINUE", "Exit", "#1f9d55"),
+    ])
+
+
+def replay_panel():
+    """Replay controls: the progress along the recording and a way out."""
+    return {"name": "Replay Panel", "active": False, "components": [full()], "children": [
+        image("Progress Back", bottom_centre(0, 40, 700, 18), [0, 0, 0, 0.55]),
+        image("Progress Bar", bottom_centre(0, 40, 700, 18), GOLD_TEXT,
+              extra={"imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}),
+        button("Exit Button", top_right(20, 20, 220, 90), "EXIT", "Exit", "#8a3b3b"),
+    ]}
+
+
+# ---- wiring -------------------------------------------------------------------------------------------
+
+
+def rows_of(path, fields):
+    return [{field: f"{path} {k + 1}/{element}" for field, element in fields} for k in range(STANDING_ROWS)]
+
+
+def race_ui():
+    grid_fields = [("position", "Position"), ("name", "Name"), ("vehicleName", "Vehicle")]
+    result_fields = grid_fields + [("bestLapTime", "Best Lap"), ("totalTime", "Total Time")]
+    drift = f"{RACE}/Drift Panel"
+    drift_results = f"{COMPLETE}/Drift Results"
+    meter = f"{RACE}/Speedometer"
+    return {
+        "type": "RaceUI",
+        "startingGridPanel": GRID,
+        "startingGrid": rows_of(f"{GRID}/Grid Row", grid_fields),
+        "racePanel": RACE,
+        "pausePanel": f"{ROOT}/Pause Panel",
+        "racingUI": {
+            "rank": f"{RACE}/Rank", "lap": f"{RACE}/Lap",
+            "currentLapTime": f"{RACE}/Current Lap Time", "previousLapTime": f"{RACE}/Previous Lap Time",
+            "bestLapTime": f"{RACE}/Best Lap Time", "totalTime": f"{RACE}/Total Time",
+            "countdown": f"{RACE}/Countdown", "raceInfo": f"{RACE}/Race Info", "finishedText": f"{RACE}/Finished",
+            "inRaceStandings": rows_of(f"{RACE}/Standings/Row", [("position", "Position"), ("name", "Name")]),
+            "wrongwayText": f"{RACE}/Wrong Way", "wrongwayImage": f"{RACE}/Wrong Way Sign"},
+        "driftUI": {
+            "driftPanel": drift, "totalDriftPoints": f"{drift}/Total Drift Points",
+            "currentDriftPoints": f"{drift}/Current Drift Points", "driftMultiplier": f"{drift}/Drift Multiplier",
+            "driftStatus": f"{drift}/Drift Status", "goldPoints": f"{drift}/Gold Mark/Gold Points",
+            "silverPoints": f"{drift}/Silver Mark/Silver Points", "bronzePoints": f"{drift}/Bronze Mark/Bronze Points"},
+        "vehicleUI": {
+            "currentSpeed": f"{meter}/Speed", "currentGear": f"{meter}/Hub/Gear",
+            "nitroBar": f"{meter}/Nitro/Nitro Bar", "needle": f"{meter}/Needle"},
+        "failRacePanel": FAIL,
+        "failTitle": f"{FAIL}/Fail Title",
+        "failReason": f"{FAIL}/Fail Reason",
+        "raceCompletePanel": COMPLETE,
+        "raceResultsPanel": f"{COMPLETE}/Race Results",
+        "driftResultsPanel": drift_results,
+        "raceResults": rows_of(f"{COMPLETE}/Race Results/Result", result_fields),
+        "driftResults": {
+            "totalPoints": f"{drift_results}/Total Points", "driftRaceTime": f"{drift_results}/Drift Race Time",
+            "bestDrift": f"{drift_results}/Best Drift", "longestDrift": f"{drift_results}/Longest Drift",
+            "gold": f"{drift_results}/Medal/Gold", "silver": f"{drift_results}/Medal/Silver",
+            "bronze": f"{drift_results}/Medal/Bronze"},
+        "rewardTexts": {
+            "rewardCurrency": f"{COMPLETE}/Reward Currency", "rewardVehicle": f"{COMPLETE}/Reward Vehicle",
+            "rewardTrack": f"{COMPLETE}/Reward Track"},
+        "replayPanel": f"{ROOT}/Replay Panel",
+        "progressBar": f"{ROOT}/Replay Panel/Progress Bar",
+        "screenFade": f"{ROOT}/Screen Fade",
+        "menuScene": "MainMenu",
+    }
 
 
 def hud():
-    """The race HUD's panel with the texts the race flow sets; the full HUD lays out more."""
-    return {"name": "HUD", "components": [
+    """The race HUD's root object: the canvas, the HUD component and every panel."""
+    return {"name": ROOT, "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-        {"type": "RaceUI", "racePanel": "HUD/Race Panel", "racingUI": {
-            "countdown": "HUD/Race Panel/Countdown", "raceInfo": "HUD/Race Panel/Race Info",
-            "finishedText": "HUD/Race Panel/Finished"}}],
-        "children": [{"name": "Race Panel", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
-            hud_text("Countdown", [0.5, 0.5], [600, 200], [0, 60], 120, "#ffd23f"),
-            hud_text("Race Info", [0.5, 1], [900, 60], [0, -70], 36),
-            hud_text("Finished", [0.5, 0.5], [900, 120], [0, 0], 72, "#ffd23f"),
-            mobile_controls(),
-        ]}]}
+        race_ui()],
+        "children": [
+            race_panel(),
+            starting_grid_panel(),
+            pause_panel(),
+            knocked_out_panel(),
+            race_complete_panel(),
+            replay_panel(),
+            # Over everything: starts clear, the HUD fades the race in from black.
+            image("Screen Fade", full(), [0, 0, 0, 0]),
+        ]}

@@ -120,7 +120,7 @@ struct PlacedText {
 
 PlacedText Place(const std::string& text, const TextLook& look, const Rect& rect) {
   PlacedText placed;
-  placed.font = UIFonts::Pick(look.size, look.bold);
+  placed.font = UIFonts::Pick(look.size, look.bold, text);
   placed.lines = BreakLines(placed.font, look.size, text, look.wrap ? rect.width : 0);
   const float block = look.size * static_cast<float>(placed.lines.size());
   const int row = Row(look.alignment);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -11,7 +12,9 @@
 namespace engine::ui {
 namespace {
 
-constexpr std::array<float, 6> kSizes = {14, 20, 28, 40, 56, 80};
+constexpr std::array<float, 8> kSizes = {14, 20, 28, 40, 56, 80, 112, 160};
+// Only the bold face comes larger than this: countdowns and headings on a big phone screen.
+constexpr float kLargestRegular = 80;
 
 struct Fonts {
   ImGuiContext* context = nullptr;
@@ -29,6 +32,8 @@ char atlasId;  // its address tells the atlas apart from sprite textures
 
 // Latin-1, dashes, quotes and the ellipsis, arrows, and the triangles drop-downs use.
 const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2193, 0x25B2, 0x25BC, 0};
+// The large sizes hold plain ASCII only, which keeps the atlas small enough for a phone.
+const ImWchar kLargeRanges[] = {0x0020, 0x007E, 0};
 
 bool Readable(const char* path) {
   std::error_code ec;
@@ -62,8 +67,9 @@ void UIFonts::Ensure() {
     config.PixelSnapH = true;
     config.OversampleH = config.OversampleV = 1;
     if (regularThere && boldThere) {
-      fonts.regular[k] = atlas.AddFontFromFileTTF(kRegularPath, kSizes[k], &config, kRanges);
-      fonts.bold[k] = atlas.AddFontFromFileTTF(kBoldPath, kSizes[k], &config, kRanges);
+      const bool large = kSizes[k] > kLargestRegular;
+      fonts.regular[k] = large ? fonts.regular[k - 1] : atlas.AddFontFromFileTTF(kRegularPath, kSizes[k], &config, kRanges);
+      fonts.bold[k] = atlas.AddFontFromFileTTF(kBoldPath, kSizes[k], &config, large ? kLargeRanges : kRanges);
     } else {
       fonts.regular[k] = fonts.bold[k] = atlas.AddFontDefault(&config);
     }
@@ -75,13 +81,16 @@ void UIFonts::Ensure() {
   fonts.loaded = regularThere && boldThere;
 }
 
-ImFont* UIFonts::Pick(float pixelSize, bool bold) {
+ImFont* UIFonts::Pick(float pixelSize, bool bold, std::string_view text) {
   Ensure();
   Fonts& fonts = State();
-  for (size_t k = 0; k < kSizes.size(); ++k) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const float largest = bold && ascii ? kSizes.back() : kLargestRegular;
+  for (size_t k = 0; k < kSizes.size() && kSizes[k] <= largest; ++k) {
     if (kSizes[k] >= pixelSize - 0.5f) return bold ? fonts.bold[k] : fonts.regular[k];
   }
-  return bold ? fonts.bold.back() : fonts.regular.back();
+  const size_t last = static_cast<size_t>(std::find(kSizes.begin(), kSizes.end(), largest) - kSizes.begin());
+  return bold ? fonts.bold[last] : fonts.regular[last];
 }
 
 ImFontAtlas& UIFonts::Atlas() {

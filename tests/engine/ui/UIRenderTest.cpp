@@ -300,6 +300,18 @@ TEST_P(UIRenderTest, AnImageTurnsWithItsObjectAboutItsPivot) {
   EXPECT_EQ(down.bottom, 0);  // runs off the bottom of the picture
 }
 
+TEST(UIFontsTest, BigBoldAsciiTextsHaveLargerSizesOfTheirOwn) {
+  if (!ui::UIFonts::loaded()) GTEST_SKIP() << "the UI font is not installed";
+  using ui::UIFonts;
+  // A countdown on a big phone screen: drawn from a size of its own, not a stretched 80.
+  EXPECT_NE(UIFonts::Pick(150, true, "GO!"), UIFonts::Pick(80, true, "GO!"));
+  EXPECT_NE(UIFonts::Pick(150, true, "GO!"), UIFonts::Pick(100, true, "GO!"));
+  EXPECT_EQ(UIFonts::Pick(150, true, "GO!"), UIFonts::Pick(500, true, "GO!"));
+  // Those sizes hold ASCII only: anything else, and the regular face, stop at 80.
+  EXPECT_EQ(UIFonts::Pick(150, true, "Z\xC3\xBCrich"), UIFonts::Pick(80, true, "Z\xC3\xBCrich"));
+  EXPECT_EQ(UIFonts::Pick(150, false, "GO!"), UIFonts::Pick(80, false, "GO!"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Flavours, UIRenderTest, testing::Values(GlFlavour::Core, GlFlavour::ES),
                          [](const testing::TestParamInfo<GlFlavour>& flavour) {
                            return flavour.param == GlFlavour::ES ? "GLES" : "Core";

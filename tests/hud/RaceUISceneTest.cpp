@@ -1,0 +1,195 @@
+// The HUD of the shipped race scene: every element wired, the race texts on it, and the
+// layout inside the screen without its zones running into each other on phone and tablet.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+#include "hud/RaceUI.h"
+#include "race/RaceManager.h"
+#include "support/GameTest.h"
+
+namespace {
+
+using engine::ui::Rect;
+
+class RaceUISceneTest : public testing_support::GameTest {
+ protected:
+  RaceUISceneTest() {
+    SetFrameTime(0.02f);
+    prefs().SetString("uname", "Alex");
+    engine().LoadScene("GamePlay 1");
+  }
+  RaceUI& hud() { return *RaceUI::instance; }
+};
+
+template <class T>
+std::vector<std::pair<std::string, bool>> Wired(std::initializer_list<std::pair<const char*, const engine::Ref<T>*>> refs) {
+  std::vector<std::pair<std::string, bool>> out;
+  for (const auto& [name, ref] : refs) out.emplace_back(name, static_cast<bool>(*ref));
+  return out;
+}
+
+TEST_F(RaceUISceneTest, EveryElementOfTheHudIsWired) {
+  ASSERT_TRUE(RaceUI::instance);
+  const RaceUI& h = hud();
+  std::vector<std::pair<std::string, bool>> wired;
+  auto add = [&](auto list) { wired.insert(wired.end(), list.begin(), list.end()); };
+  add(Wired<engine::SceneObject>({{"startingGridPanel", &h.startingGridPanel}, {"racePanel", &h.racePanel},
+                                  {"pausePanel", &h.pausePanel}, {"failRacePanel", &h.failRacePanel},
+                                  {"raceCompletePanel", &h.raceCompletePanel}, {"raceResultsPanel", &h.raceResultsPanel},
+                                  {"driftResultsPanel", &h.driftResultsPanel}, {"replayPanel", &h.replayPanel},
+                                  {"driftPanel", &h.driftUI.driftPanel}, {"needle", &h.vehicleUI.needle}}));
+  add(Wired<engine::ui::Text>(
+      {{"rank", &h.racingUI.rank}, {"lap", &h.racingUI.lap}, {"currentLapTime", &h.racingUI.currentLapTime},
+       {"previousLapTime", &h.racingUI.previousLapTime}, {"bestLapTime", &h.racingUI.bestLapTime},
+       {"totalTime", &h.racingUI.totalTime}, {"countdown", &h.racingUI.countdown}, {"raceInfo", &h.racingUI.raceInfo},
+       {"finishedText", &h.racingUI.finishedText}, {"wrongwayText", &h.racingUI.wrongwayText},
+       {"totalDriftPoints", &h.driftUI.totalDriftPoints}, {"currentDriftPoints", &h.driftUI.currentDriftPoints},
+       {"driftMultiplier", &h.driftUI.driftMultiplier}, {"driftStatus", &h.driftUI.driftStatus},
+       {"goldPoints", &h.driftUI.goldPoints}, {"silverPoints", &h.driftUI.silverPoints},
+       {"bronzePoints", &h.driftUI.bronzePoints}, {"currentSpeed", &h.vehicleUI.currentSpeed},
+       {"currentGear", &h.vehicleUI.currentGear}, {"failTitle", &h.failTitle}, {"failReason", &h.failReason},
+       {"totalPoints", &h.driftResults.totalPoints}, {"driftRaceTime", &h.driftResults.driftRaceTime},
+       {"bestDrift", &h.driftResults.bestDrift}, {"longestDrift", &h.driftResults.longestDrift},
+       {"rewardCurrency", &h.rewardTexts.rewardCurrency}, {"rewardVehicle", &h.rewardTexts.rewardVehicle},
+       {"rewardTrack", &h.rewardTexts.rewardTrack}}));
+  add(Wired<engine::ui::Image>({{"wrongwayImage", &h.racingUI.wrongwayImage}, {"nitroBar", &h.vehicleUI.nitroBar},
+                                {"gold", &h.driftResults.gold}, {"silver", &h.driftResults.silver},
+                                {"bronze", &h.driftResults.bronze}, {"progressBar", &h.progressBar},
+                                {"screenFade", &h.screenFade}}));
+  for (const auto& [name, ok] : wired) EXPECT_TRUE(ok) << name;
+
+  // One row per grid position in every racer list, each with the texts its list writes.
+  const std::pair<const char*, const std::vector<RaceUI::RacerInfoUI>*> lists[] = {
+      {"startingGrid", &h.startingGrid}, {"inRaceStandings", &h.racingUI.inRaceStandings}, {"raceResults", &h.raceResults}};
+  for (const auto& [name, rows] : lists) {
+    EXPECT_EQ(rows->size(), 8u) << name;
+    for (const RaceUI::RacerInfoUI& row : *rows) EXPECT_TRUE(row.position && row.name) << name;
+  }
+  for (const RaceUI::RacerInfoUI& row : h.raceResults) {
+    EXPECT_TRUE(row.vehicleName && row.bestLapTime && row.totalTime);
+  }
+}
+
+TEST_F(RaceUISceneTest, ARaceShowsPositionLapClocksAndStandingsOnTheSceneHud) {
+  const RaceUI& h = hud();
+  RunFrames(1);
+  EXPECT_EQ(h.screenFade->color.a, 1.0f) << "the race fades in from black";
+  ASSERT_TRUE(runner().RunUntil([] { return RaceManager::instance->raceStarted; }, 20));
+  RunSeconds(1);
+  EXPECT_LE(h.screenFade->color.a, 0.0f);
+  const std::string rank = h.racingUI.rank->text;
+  EXPECT_TRUE(rank.size() == 7 && rank.rfind("Pos ", 0) == 0 && rank.substr(5) == "/6") << rank;
+  EXPECT_EQ(h.racingUI.lap->text, "Lap 1/3");
+  EXPECT_EQ(h.racingUI.previousLapTime->text, "Last --:--:--");
+  EXPECT_EQ(h.racingUI.bestLapTime->text, "Best --:--:--");
+  EXPECT_EQ(h.racingUI.currentLapTime->text.rfind("Current 00:0", 0), 0u) << h.racingUI.currentLapTime->text;
+  const std::string speed = h.vehicleUI.currentSpeed->text;
+  EXPECT_TRUE(speed.ends_with("MPH") || speed.ends_with("KPH")) << speed;
+
+  // Six racers: six standings rows, the player's among them in its colour.
+  int shown = 0, players = 0;
+  for (const RaceUI::RacerInfoUI& row : h.racingUI.inRaceStandings) {
+    if (!row.position->object().parent()->activeSelf()) continue;
+    ++shown;
+    EXPECT_FALSE(row.name->text.empty());
+    if (row.name->text == "Alex") {
+      ++players;
+      EXPECT_EQ(row.name->color, h.racingUI.playerColor);
+    }
+  }
+  EXPECT_EQ(shown, 6);
+  EXPECT_EQ(players, 1);
+}
+
+// Where an element is, in canvas units from the top-left corner, as the layout notes count.
+struct Box {
+  float left, top, right, bottom;
+  bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+TEST_F(RaceUISceneTest, TheLayoutStaysOnScreenAndItsZonesApartOnPhonesAndTablets) {
+  const RaceUI& h = hud();
+  engine::SceneObject& root = h.object();
+  struct Screen {
+    float width, height;
+  };
+  for (const Screen screen : {Screen{1280, 720}, Screen{2340, 1080}, Screen{1024, 768}, Screen{2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height)));
+    const engine::ui::Canvas& canvas = *root.GetComponent<engine::ui::Canvas>();
+    const float scale = canvas.ScaleFactor(screen.width, screen.height);
+    const engine::Vec2 units = canvas.SizeInUnits(screen.width, screen.height);
+    auto box = [&](const engine::SceneObject& object) {
+      const Rect r = engine::ui::UILayout::ScreenRect(object, screen.width, screen.height);
+      return Box{r.x / scale, units.y - (r.y + r.height) / scale, (r.x + r.width) / scale, units.y - r.y / scale};
+    };
+    auto named = [&](const std::string& path) -> const engine::SceneObject& {
+      const engine::SceneObject* found = scene().FindPath("HUD/" + path);
+      EXPECT_NE(found, nullptr) << path;
+      return found ? *found : root;
+    };
+
+    for (engine::SceneObject* object : root.Descendants(true)) {
+      if (!object->GetComponent<engine::ui::RectTransform>()) continue;
+      const std::string path = object->name;
+      // The driving controls lay themselves out.
+      bool controls = false;
+      for (const engine::SceneObject* up = object; up; up = up->parent()) controls |= up->name == "Mobile Controls";
+      if (controls) continue;
+      const Box b = box(*object);
+      EXPECT_GE(b.left, -0.5f) << path;
+      EXPECT_GE(b.top, -0.5f) << path;
+      EXPECT_LE(b.right, units.x + 0.5f) << path;
+      EXPECT_LE(b.bottom, units.y + 0.5f) << path;
+    }
+
+    const std::vector<std::vector<std::string>> zones = {
+        {"Race Panel/Rank", "Race Panel/Lap", "Race Panel/Standings", "Race Panel/Drift Panel/Total Drift Points",
+         "Race Panel/Drift Panel/Drift Multiplier", "Race Panel/Drift Panel/Drift Status",
+         "Race Panel/Drift Panel/Bronze Mark"},
+        {"Race Panel/Race Info"},
+        {"Race Panel/Current Lap Time", "Race Panel/Previous Lap Time", "Race Panel/Best Lap Time", "Race Panel/Total Time"},
+        {"Race Panel/Speedometer", "Race Panel/Speedometer/Nitro"},
+        {"Race Panel/Countdown", "Race Panel/Wrong Way"}};
+    auto apart = [&](const std::vector<std::vector<std::string>>& groups) {
+      for (size_t a = 0; a < groups.size(); ++a) {
+        for (size_t b = a + 1; b < groups.size(); ++b) {
+          for (const std::string& one : groups[a]) {
+            for (const std::string& other : groups[b]) {
+              EXPECT_FALSE(box(named(one)).Overlaps(box(named(other)))) << one << " / " << other;
+            }
+          }
+        }
+      }
+    };
+    apart(zones);
+    // The full-screen panels: lists, texts and buttons each in their own place.
+    const std::string complete = "Race Complete Panel/";
+    apart({{complete + "Title"}, {complete + "Race Results/Header"}, {complete + "Race Results/Result 1", complete + "Race Results/Result 8"},
+           {complete + "Reward Currency", complete + "Reward Vehicle", complete + "Reward Track"},
+           {complete + "Restart Button", complete + "Continue Button"}});
+    apart({{complete + "Drift Results/Medal", complete + "Drift Results/Total Points", complete + "Drift Results/Longest Drift"},
+           {complete + "Reward Currency"}});
+    apart({{"Starting Grid Panel/Title"}, {"Starting Grid Panel/Grid Row 1", "Starting Grid Panel/Grid Row 8"},
+           {"Starting Grid Panel/Start Button"}});
+    apart({{"Pause Panel/Title"}, {"Pause Panel/Resume Button"}, {"Pause Panel/Restart Button"}, {"Pause Panel/Exit Button"}});
+    apart({{"Knocked Out Panel/Fail Title"}, {"Knocked Out Panel/Fail Reason"}, {"Knocked Out Panel/Hint"},
+           {"Knocked Out Panel/Restart Button", "Knocked Out Panel/Exit Button"}});
+    // Clear of the pause button in the top-right corner and of the driving controls in the
+    // bottom corners (110 and 380 / 400 units wide).
+    for (const std::string& clock : zones[2]) EXPECT_LE(box(named(clock)).right, units.x - 110) << clock;
+    for (const std::string& meter : zones[3]) {
+      EXPECT_GE(box(named(meter)).left, 380.0f) << meter;
+      EXPECT_LE(box(named(meter)).right, units.x - 400) << meter;
+    }
+  }
+}
+
+}  // namespace
