@@ -11,16 +11,19 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenALBackend.h"
 #include "engine/core/LevelDataError.h"
+#include "engine/core/Scene.h"
 #include "engine/input/SdlInput.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/UIWindowEvents.h"
 #include "engine/render/WindowRunner.h"
+#include "input/PlayerControl.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kUsage =
     "usage: omnibus play [--scene NAME] [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--seed N]\n"
-    "                    [--prefs PATH] [--assets DIR]";
+    "                    [--controls keyboard|touch|tilt] [--prefs PATH] [--assets DIR]";
 
 constexpr const char* kHelp =
     "Opens the game window at the first scene of the build order (or --scene) and runs until the\n"
@@ -32,6 +35,9 @@ constexpr const char* kHelp =
     "  --no-vsync        draw as fast as possible\n"
     "  --seconds S       close after S seconds of real time\n"
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
+    "  --controls C      keyboard (default: keyboard or game controller), or the phone's on-screen\n"
+    "                    controls: touch (steering buttons) or tilt (steering by the accelerometer);\n"
+    "                    stores the choice as the phone's \"MobileControlType\"\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
     "\n"
@@ -43,6 +49,18 @@ struct DeviceSound {
   ~DeviceSound() { engine::Audio::SetBackend(nullptr); }
 };
 
+// The player's bus reads the on-screen controls instead of the keyboard. The race spawns the bus
+// in its first frame, so that frame runs (taking no time) before the bus is switched over.
+void UsePhoneControls(engine::Engine& engine, const std::string& layout) {
+  if (engine::Prefs* prefs = engine::Prefs::Current()) prefs->SetString("MobileControlType", layout);
+  engine.Frame(0);
+  if (PlayerControl* control = engine.scene().FindComponent<PlayerControl>()) {
+    control->UseMobileControls();
+  } else {
+    std::fprintf(stderr, "omnibus play: no player's vehicle in this scene; --controls does nothing\n");
+  }
+}
+
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "omnibus play: %s\n%s\n", problem.c_str(), kUsage);
   return 2;
@@ -51,7 +69,8 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int PlayCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "size", "seconds", "seed", "prefs", "assets"}, {"fullscreen", "no-vsync", "help"});
+  Options options({"scene", "size", "seconds", "seed", "controls", "prefs", "assets"},
+                  {"fullscreen", "no-vsync", "help"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
@@ -66,6 +85,10 @@ int PlayCommand(const std::vector<std::string>& args) {
     if (!parsed) return Usage("--size must be WIDTHxHEIGHT, each 1..8192, not '" + *text + "'");
     window.width = parsed->width;
     window.height = parsed->height;
+  }
+  const std::string controls = options.Value("controls").value_or("keyboard");
+  if (controls != "keyboard" && controls != "touch" && controls != "tilt") {
+    return Usage("--controls must be keyboard, touch or tilt, not '" + controls + "'");
   }
   std::optional<double> seconds;
   std::optional<long long> seed;
@@ -97,6 +120,7 @@ int PlayCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "omnibus play: %s\n", e.what());
     return 1;
   }
+  if (controls != "keyboard") UsePhoneControls(session->engine(), controls == "touch" ? "Touch" : "Tilt");
   const long long frames = runner.Run(session->engine(), seconds);
   std::printf("Closed after %lld frames\n", frames);
   return 0;

@@ -180,5 +180,25 @@ TEST_F(RaceSceneControlsTest, TheOnScreenRespawnButtonPutsTheBusBackOnce) {
   EXPECT_EQ(Respawns(), 1);
 }
 
+TEST_F(RaceSceneControlsTest, EscapeAndTheOnScreenPauseButtonPauseTheRace) {
+  using State = RaceManager::RaceState;
+  StartRace();
+  RunUntilStart();
+  ScriptedInput::TapKey(engine::KeyCode::Escape);
+  RunFrames(1);
+  EXPECT_EQ(RaceManager::instance->_raceState, State::Paused);
+  ScriptedInput::TapKey(engine::KeyCode::Escape);
+  RunFrames(1);
+  EXPECT_EQ(RaceManager::instance->_raceState, State::Racing);
+
+  control->UseMobileControls();
+  const engine::Vec2 at = Centre("HUD/Race Panel/Mobile Controls/Touch/Pause");
+  ScriptedInput::BeginTouch(0, at);
+  RunFrames(1);
+  ScriptedInput::EndTouch(0);
+  RunFrames(1);
+  EXPECT_EQ(RaceManager::instance->_raceState, State::Paused);
+}
+
 }  // namespace
 }  // namespace input_test
