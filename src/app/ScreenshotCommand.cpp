@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: omnibus screenshot --scene NAME --out FILE.png [--seconds S] [--size WxH] [--frame-time F]\n"
-    "                          [--ai-player] [--seed N] [--prefs PATH] [--assets DIR]";
+    "                          [--ai-player] [--touch-controls] [--seed N] [--prefs PATH] [--assets DIR]";
 
 constexpr const char* kHelp =
     "Runs a scene without a window at a fixed frame time, draws the last frame offscreen (no\n"
@@ -35,6 +35,7 @@ constexpr const char* kHelp =
     "  --size WxH        picture size in pixels (default 1280x720)\n"
     "  --frame-time F    seconds per frame (default 1/60)\n"
     "  --ai-player       the AI drives the player's vehicle too (a race that runs to its results)\n"
+    "  --touch-controls  the player drives with the on-screen controls, which then show\n"
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
@@ -60,10 +61,16 @@ void KeepPlayerWithTheAi(engine::Scene& scene) {
   }
 }
 
+void UseTouchControls(engine::Scene& scene) {
+  engine::SceneObject* vehicle = scene.FindWithTag("Player");
+  PlayerControl* player = vehicle ? vehicle->GetComponent<PlayerControl>() : nullptr;
+  if (player && player->inputType != PlayerControl::InputTypes::Mobile) player->UseMobileControls();
+}
+
 }  // namespace
 
 int ScreenshotCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player"});
+  Options options({"scene", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player", "touch-controls"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
@@ -112,11 +119,14 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   }
   engine::HeadlessRunner runner(session->engine(),
                                 frameTime ? static_cast<float>(*frameTime) : engine::HeadlessRunner::kDefaultFrameTime);
-  if (options.Has("ai-player")) {
+  const bool ai = options.Has("ai-player");
+  const bool touch = options.Has("touch-controls");
+  if (ai || touch) {
     const long long frames = std::llround(seconds.value_or(0.0) / runner.frameTime());
     for (long long k = 0; k < frames; ++k) {
       runner.RunFrames(1);
-      KeepPlayerWithTheAi(session->engine().scene());
+      if (ai) KeepPlayerWithTheAi(session->engine().scene());
+      if (touch) UseTouchControls(session->engine().scene());
     }
   } else {
     runner.RunSeconds(seconds.value_or(0.0));

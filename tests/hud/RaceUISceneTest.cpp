@@ -182,6 +182,21 @@ TEST_F(RaceUISceneTest, TheLayoutStaysOnScreenAndItsZonesApartOnPhonesAndTablets
     apart({{"Pause Panel/Title"}, {"Pause Panel/Resume Button"}, {"Pause Panel/Restart Button"}, {"Pause Panel/Exit Button"}});
     apart({{"Knocked Out Panel/Fail Title"}, {"Knocked Out Panel/Fail Reason"}, {"Knocked Out Panel/Hint"},
            {"Knocked Out Panel/Restart Button", "Knocked Out Panel/Exit Button"}});
+    // The driving controls of both layouts (buttons are their direct children) leave every
+    // HUD zone free.
+    for (const char* layout : {"Race Panel/Mobile Controls/Touch", "Race Panel/Mobile Controls/Tilt"}) {
+      const engine::SceneObject* controls = scene().FindPath(std::string("HUD/") + layout);
+      ASSERT_NE(controls, nullptr) << layout;
+      EXPECT_GE(controls->children().size(), 4u) << layout;
+      for (const engine::SceneObject* control : controls->children()) {
+        if (!control->GetComponent<engine::ui::RectTransform>()) continue;
+        for (const auto& zone : zones) {
+          for (const std::string& element : zone) {
+            EXPECT_FALSE(box(*control).Overlaps(box(named(element)))) << layout << "/" << control->name << " / " << element;
+          }
+        }
+      }
+    }
     // Clear of the pause button in the top-right corner and of the driving controls in the
     // bottom corners (110 and 380 / 400 units wide).
     for (const std::string& clock : zones[2]) EXPECT_LE(box(named(clock)).right, units.x - 110) << clock;
