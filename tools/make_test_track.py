@@ -161,6 +161,8 @@ def main():
                     }
                 ],
             },
+            # The player's bus finds its key bindings here.
+            {"name": "InputManager", "components": [{"type": "InputManager"}]},
             {
                 "name": "RaceManager",
                 "components": [
