@@ -32,7 +32,7 @@ constexpr const char* kUniformNames[] = {
     "uViewProjection", "uShadowMatrix", "uShadowNormalOffset", "uMainTexST", "_Color", "_MainTex", "_EmissionColor",
     "_Glossiness", "_ReflectionTex", "_ReflectionStrength", "uCameraPosition", "uViewport", "uSunDirection",
     "uSunColor", "uAmbient", "uShadowMap", "uShadow", "uReceiveShadows", "uFogColor", "uFog",
-    "uInverseViewProjection", "_SkyColor", "_HorizonColor", "_GroundColor", "_SunSize"};
+    "uInverseViewProjection", "_SkyColor", "_HorizonColor", "_GroundColor", "_SunSize", "_CloudColor", "_CloudCover"};
 
 enum TextureUnit { kMainUnit = 0, kReflectionUnit = 1, kShadowUnit = 2 };
 
@@ -398,7 +398,9 @@ void SceneRenderer::DrawSky(Camera& camera, const RenderSettings* settings) {
   set(kSkyColor, "_SkyColor");
   set(kHorizonColor, "_HorizonColor");
   set(kGroundColor, "_GroundColor");
+  set(kCloudColor, "_CloudColor");
   f.Uniform1f(p.at[kSunSize], sky->GetFloat("_SunSize"));
+  f.Uniform1f(p.at[kCloudCover], sky->GetFloat("_CloudCover"));
   f.Disable(GL_DEPTH_TEST);
   f.DepthMask(GL_FALSE);
   f.Disable(GL_CULL_FACE);

@@ -52,7 +52,7 @@ class SceneRenderer : public Graphics::Backend {
     kViewProjection, kShadowMatrix, kShadowNormalOffset, kMainTexST, kColor, kMainTex, kEmissionColor, kGlossiness,
     kReflectionTex, kReflectionStrength, kCameraPosition, kViewport, kSunDirection, kSunColor, kAmbient, kShadowMap,
     kShadow, kReceiveShadows, kFogColor, kFog, kInverseViewProjection, kSkyColor, kHorizonColor, kGroundColor,
-    kSunSize, kUniformCount
+    kSunSize, kCloudColor, kCloudCover, kUniformCount
   };
   struct Program {
     GLuint id = 0;

@@ -31,7 +31,9 @@ const std::deque<Shader>& All() {
                       std::vector<P>{{"_SkyColor", K::Color, {0.32f, 0.52f, 0.86f, 1}},
                                      {"_HorizonColor", K::Color, {0.78f, 0.86f, 0.94f, 1}},
                                      {"_GroundColor", K::Color, {0.42f, 0.40f, 0.38f, 1}},
-                                     {"_SunSize", K::Float, {0.04f, 0, 0, 0}}});
+                                     {"_SunSize", K::Float, {0.04f, 0, 0, 0}},
+                                     {"_CloudColor", K::Color, {1, 1, 1, 1}},
+                                     {"_CloudCover", K::Float, {0, 0, 0, 0}}});
     list.emplace_back("Reflective", ShaderPrograms::kLit, Shader::kGeometryQueue, BlendMode::Opaque, true,
                       std::vector<P>{color, mainTex, emission, gloss,
                                      {"_ReflectionTex", K::Texture, {0, 0, 0, 1}},

@@ -288,3 +288,42 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+TEST_F(OffscreenRenderTest, CloudsCoverAsMuchOfTheSkyAsAskedAndNoneBelowTheHorizon) {
+  engine::Camera* camera = AddCamera({0, 1, 0}, {-50, 0, 0}, engine::CameraClearFlags::Skybox);  // looking up
+  camera->fieldOfView = 90;
+  auto* settings = Create("Settings")->AddComponent<engine::RenderSettings>();
+  auto sky = std::make_shared<engine::Material>(engine::Shader::Find("Skybox"));
+  sky->SetFloat("_SunSize", 0);
+  settings->skybox = sky;
+  auto cloudy = [&](float cover) {
+    sky->SetFloat("_CloudCover", cover);
+    const Image image = renderer_->Render(scene());
+    // How far the picture has gone from blue towards white.
+    float white = 0;
+    int total = 0;
+    for (int y = 0; y < kHeight; y += 2) {
+      for (int x = 0; x < kWidth; x += 2) {
+        const Color c = image.Pixel(x, y);
+        white += c.r;
+        ++total;
+      }
+    }
+    return white / static_cast<float>(total);
+  };
+  const float clear = cloudy(0);
+  const float some = cloudy(0.45f);
+  const float overcast = cloudy(1);
+  EXPECT_GT(some, clear + 0.02f);
+  EXPECT_GT(overcast, some + 0.2f);
+
+  // Looking down at the horizon: the ground half stays cloudless at any cover.
+  camera->transform().localRotation = engine::math::FromEuler({30, 0, 0});
+  const Image below = renderer_->Render(scene());
+  const Color ground = below.Pixel(kWidth / 2, kHeight - 2);
+  EXPECT_NEAR(ground.r, sky->GetColor("_GroundColor").r, 0.05f);
+}
+
+}  // namespace
