@@ -15,6 +15,7 @@
 #include "engine/core/LevelDataError.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Screen.h"
+#include "hud/RaceUI.h"
 #include "input/PlayerControl.h"
 #include "race/Statistics.h"
 
@@ -23,7 +24,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: omnibus screenshot --scene NAME --out FILE.png [--seconds S] [--size WxH] [--frame-time F]\n"
-    "                          [--ai-player] [--touch-controls] [--seed N] [--prefs PATH] [--assets DIR]";
+    "                          [--ai-player] [--touch-controls] [--pause] [--seed N] [--prefs PATH]\n"
+    "                          [--assets DIR]";
 
 constexpr const char* kHelp =
     "Runs a scene without a window at a fixed frame time, draws the last frame offscreen (no\n"
@@ -36,6 +38,7 @@ constexpr const char* kHelp =
     "  --frame-time F    seconds per frame (default 1/60)\n"
     "  --ai-player       the AI drives the player's vehicle too (a race that runs to its results)\n"
     "  --touch-controls  the player drives with the on-screen controls, which then show\n"
+    "  --pause           press the race HUD's pause control before the picture\n"
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
@@ -70,7 +73,7 @@ void UseTouchControls(engine::Scene& scene) {
 }  // namespace
 
 int ScreenshotCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player", "touch-controls"});
+  Options options({"scene", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player", "touch-controls", "pause"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
@@ -130,6 +133,10 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
     }
   } else {
     runner.RunSeconds(seconds.value_or(0.0));
+  }
+  if (options.Has("pause")) {
+    if (RaceUI* hud = RaceUI::instance.get()) hud->PauseResume();
+    runner.RunFrames(1);
   }
   const engine::Image picture = renderer->Render(session->engine().scene());
   if (!picture.WritePng(*out, error)) return Fail(error);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Takes the race HUD's pictures in docs/screenshots/: a race under way, the same with the
-touch controls on screen, and the results screen, each at 1280x720 and at a 19.5:9 phone's
-2340x1080.
+touch controls on screen, the pause and knocked-out screens and the results screen, each at
+1280x720 and at a 19.5:9 phone's 2340x1080.
 
     python3 tools/hud/make_hud_screenshots.py [path/to/omnibus]   # default build/debug
 
@@ -21,6 +21,9 @@ SIZES = ["1280x720", "2340x1080"]
 SHOTS = [
     ("HUD-race", {}, ["--seconds", "16", "--seed", "1"]),
     ("HUD-touch", {}, ["--seconds", "16", "--seed", "1", "--touch-controls"]),
+    ("HUD-paused", {}, ["--seconds", "16", "--seed", "1", "--pause"]),
+    # A bus left standing is the last one in when the first elimination comes.
+    ("HUD-knocked-out", {"RaceType": ("string", "Elimination")}, ["--seconds", "48", "--seed", "1", "--touch-controls"]),
     # One lap with the AI at the player's wheel runs on to the results; with this seed the
     # player's bus comes third, so a reward line shows too.
     ("HUD-results", {"Laps": ("int", "1")}, ["--seconds", "150", "--frame-time", "0.02", "--ai-player", "--seed", "3"]),
