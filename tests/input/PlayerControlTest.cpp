@@ -120,26 +120,44 @@ TEST_F(PlayerControlTest, LookBackFromBothLookControlsTheBackControlOrReversingA
   }
 }
 
-TEST_F(PlayerControlTest, SwitchingViewStepsOncePerPressAndOrbitFollowsTheMouse) {
-  Build(Type::Desktop);
-  vehicle->tag = "Player";
-  Create("Cab", vehicle)->AddComponent<ChildCameraPosition>();
-  RunFrames(2);
-  ScriptedInput::PressKey(KeyCode::V);
-  ScriptedInput::MoveMouse({40, 0});
-  RunFrames(1);
-  EXPECT_EQ(camera->index, 0);
-  EXPECT_EQ(camera->cameraMode, CameraMode::Fixed);
-  EXPECT_GT(camera->orbitX, 0);
-  RunFrames(5);
-  EXPECT_EQ(camera->index, 0) << "held, not pressed again";
-  EXPECT_EQ(camera->orbitX, 0) << "the mouse stopped";
-  ScriptedInput::ReleaseKey(KeyCode::V);
-  RunFrames(1);
-  ScriptedInput::PressKey(KeyCode::V);
-  RunFrames(1);
-  EXPECT_EQ(camera->index, -1) << "past the last placement, back to the chase view";
-  EXPECT_EQ(camera->cameraMode, CameraMode::Chase);
+TEST_F(PlayerControlTest, SwitchingViewStepsOncePerPressAndOrbitFollowsTheMouseOrTheRightStick) {
+  for (const bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "controller" : "keyboard");
+    engine().NewScene("Views");
+    Build(Type::Desktop);
+    vehicle->tag = "Player";
+    Create("Cab", vehicle)->AddComponent<ChildCameraPosition>();
+    RunFrames(2);
+    auto press = [pad](bool down) {
+      if (pad) (down ? ScriptedInput::PressButton : ScriptedInput::ReleaseButton)(GamepadButton::Back);
+      else (down ? ScriptedInput::PressKey : ScriptedInput::ReleaseKey)(KeyCode::V);
+    };
+    if (pad) {
+      // The pad is in use before its button goes down.
+      ScriptedInput::ConnectGamepad();
+      ScriptedInput::SetGamepadAxis(GamepadAxis::RightStickX, 0.8f);
+      RunFrames(2);
+    } else {
+      ScriptedInput::MoveMouse({40, 0});
+    }
+    press(true);
+    RunFrames(1);
+    EXPECT_EQ(camera->index, 0);
+    EXPECT_EQ(camera->cameraMode, CameraMode::Fixed);
+    EXPECT_GT(camera->orbitX, 0);
+    if (pad) ScriptedInput::SetGamepadAxis(GamepadAxis::RightStickX, 0);
+    RunFrames(5);
+    EXPECT_EQ(camera->index, 0) << "held, not pressed again";
+    EXPECT_EQ(camera->orbitX, 0) << "the orbit control is back at rest";
+    press(false);
+    RunFrames(1);
+    press(true);
+    RunFrames(1);
+    EXPECT_EQ(camera->index, -1) << "past the last placement, back to the chase view";
+    EXPECT_EQ(camera->cameraMode, CameraMode::Chase);
+    ScriptedInput::ReleaseAll();
+    ScriptedInput::ConnectGamepad(false);
+  }
 }
 
 TEST_F(PlayerControlTest, AutoDetectionSwitchesEachWayOnceWithOneLogLine) {
