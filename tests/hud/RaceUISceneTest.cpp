@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
@@ -107,6 +109,28 @@ TEST_F(RaceUISceneTest, ARaceShowsPositionLapClocksAndStandingsOnTheSceneHud) {
   }
   EXPECT_EQ(shown, 6);
   EXPECT_EQ(players, 1);
+}
+
+TEST_F(RaceUISceneTest, RestartFromThePauseScreenReloadsTheRaceAfterAFadeToBlack) {
+  ASSERT_TRUE(runner().RunUntil([] { return RaceManager::instance && RaceManager::instance->_raceState == RaceManager::RaceState::Racing; }, 5));
+  RunSeconds(2);
+  RaceUI* before = RaceUI::instance.get();
+  const engine::Ref<RaceUI> old = before;
+  before->PauseResume();
+  ASSERT_TRUE(before->pausePanel->activeSelf());
+  // The pause screen's restart button, as a finger would press it.
+  engine::SceneObject* button = scene().FindPath("HUD/Pause Panel/Restart Button");
+  ASSERT_NE(button, nullptr);
+  button->GetComponent<engine::ui::Button>()->onClick.Invoke();
+  RunSeconds(0.5);
+  ASSERT_TRUE(old) << "still fading out";
+  EXPECT_GT(before->screenFade->color.a, 0.3f);
+  RunSeconds(0.7);
+  EXPECT_FALSE(old) << "the old scene is gone";
+  ASSERT_TRUE(RaceUI::instance);
+  EXPECT_EQ(scene().name(), "GamePlay 1");
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_EQ(log.Count("No scene named 'GamePlay 1' to load; the race stays on screen."), 0);
 }
 
 // Where an element is, in canvas units from the top-left corner, as the layout notes count.

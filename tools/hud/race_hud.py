@@ -165,7 +165,7 @@ def race_panel():
         text("Lap", top_left(20, 72, 360, 44), 36, GOLD_TEXT, align="MiddleLeft"),
         standings(),
         # Under the clocks' height, so a 4:3 screen still has room for it between the corners.
-        text("Race Info", top_centre(156, 460, 48), 30),
+        text("Race Info", top_centre(150, 460, 60), 28),
         *clocks(),
         drift_panel(),
         image("Wrong Way Sign", centre(0, 60, 460, 96), [0.85, 0.05, 0.05, 0.55], "textures/ui/RoundedBox.png",
