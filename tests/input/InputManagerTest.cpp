@@ -1,4 +1,9 @@
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
 
 #include "engine/core/LevelData.h"
 #include "engine/input/ScriptedInput.h"
@@ -51,6 +56,24 @@ TEST_F(InputManagerTest, TheBindingRecordOutlivesASceneLoadOnlyWhenAskedTo) {
     engine().NewScene("Second");
     EXPECT_EQ(InputManager::instance.get(), keep ? first : nullptr);
     EXPECT_EQ(scene().Find("Input") != nullptr, keep);
+  }
+}
+
+TEST_F(InputManagerTest, EveryAxisAndButtonNameTheDefaultBindingsReadIsInTheEnginesTable) {
+  std::vector<std::string> names{"LeftAnalogHorizontal", "LeftAnalogVertical", "Triggers", "RightAnalogHorizontal",
+                                 "RightAnalogVertical"};  // what controller detection reads
+  // The keyboard's keys are key codes; its axes and every controller field name table entries.
+  const engine::Json keyboard = engine::FieldCodec<InputManager::KeyboardInput>::Write({});
+  const engine::Json controller = engine::FieldCodec<InputManager::XboxControllerInput>::Write({});
+  for (const auto& [field, value] : keyboard.items()) {
+    if (field.ends_with("Axis") || field.ends_with("axis")) names.push_back(value.get<std::string>());
+  }
+  for (const auto& [field, value] : controller.items()) names.push_back(value.get<std::string>());
+  ASSERT_EQ(names.size(), 5u + 5u + 13u);
+  const auto& table = engine::Input::axes();
+  for (const std::string& name : names) {
+    EXPECT_TRUE(std::any_of(table.begin(), table.end(), [&](const engine::InputAxis& axis) { return axis.name == name; }))
+        << name;
   }
 }
 
