@@ -52,6 +52,11 @@ def racer_name():
         ]}
 
 
+# Opponents' pointers ride low, so the ones of the buses alongside come close to the chase
+# camera: smaller than the player's, they mark the pack without hiding it.
+OPPONENT_POINTER_SCALE = 0.6
+
+
 def pointer(name, colour, height, scale):
     mesh = arrow_mesh(length=1.8, head_width=1.7, shaft_width=0.7, thickness=0.4, head_share=0.55)
     # Dipped nose down: from behind it reads as a marker pointing at the bus, from above as
@@ -63,7 +68,7 @@ def pointer(name, colour, height, scale):
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, entry in [("RacerName", racer_name()), ("PlayerPointer", pointer("PlayerPointer", PLAYER_COLOUR, PLAYER_POINTER_HEIGHT, 1.0)),
-                        ("OpponentPointer", pointer("OpponentPointer", OPPONENT_COLOUR, POINTER_HEIGHT, 1.0))]:
+                        ("OpponentPointer", pointer("OpponentPointer", OPPONENT_COLOUR, POINTER_HEIGHT, OPPONENT_POINTER_SCALE))]:
         path = OUT / f"{name}.json"
         path.write_text(json.dumps(entry, indent=1) + "\n")
         print(f"wrote {path.relative_to(ROOT)}")

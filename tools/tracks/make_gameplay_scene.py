@@ -276,10 +276,12 @@ def scene():
         {"name": "Cameras", "children": [
             {"name": "Grid Camera", "position": [-14, 7, 12], "rotation": [18, 160, 0], "components": [
                 {"type": "Camera", "fieldOfView": 55, "farClipPlane": 1500}]},
-            # A bus is four times a car's length: the chase view sits further back and higher.
+            # A bus is four times a car's length, and so is the one tailgating the player: the chase
+            # view sits close and high enough that its sight line clears a bus roof (3.2 m) at the
+            # tailgater's front, 7 m behind the player's centre.
             {"name": "Player Camera", "position": [0, 4, -70], "components": [
                 {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
-                {"type": "PlayerCamera", "distance": 22, "height": 7, "lookAtHeight": 1.5}]}]},
+                {"type": "PlayerCamera", "distance": 15, "height": 7, "lookAtHeight": 2}]}]},
         hud(),
         *input_objects(),
         *waypoint_arrow_objects(),
