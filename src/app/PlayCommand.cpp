@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/PictureSize.h"
+#include "app/RaceChoice.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenALBackend.h"
 #include "engine/core/LevelDataError.h"
@@ -22,7 +23,8 @@ namespace app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: omnibus play [--scene NAME] [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--seed N]\n"
+    "usage: omnibus play [--scene NAME] [--type T] [--laps N] [--opponents N] [--difficulty D] [--vehicle NAME]\n"
+    "                    [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--seed N]\n"
     "                    [--controls keyboard|touch|tilt] [--prefs PATH] [--assets DIR]";
 
 constexpr const char* kHelp =
@@ -30,6 +32,14 @@ constexpr const char* kHelp =
     "window is closed or the game quits.\n"
     "\n"
     "  --scene NAME      start at this scene instead\n"
+    "  --type T          race type: Circuit, LapKnockout, TimeTrial, SpeedTrap, Checkpoints,\n"
+    "                    Elimination or Drift\n"
+    "  --laps N          laps to race, 1..1000\n"
+    "  --opponents N     computer opponents, 0..100 (the grid decides how many fit)\n"
+    "  --difficulty D    Easy, Medium or Hard\n"
+    "  --vehicle NAME    the player's bus, a template in resources/PlayerVehicles\n"
+    "                    (each race choice given is stored as the menus store it; the others keep\n"
+    "                    their stored values)\n"
     "  --fullscreen      fill the screen\n"
     "  --size WxH        window size in pixels (default 1280x720)\n"
     "  --no-vsync        draw as fast as possible\n"
@@ -69,7 +79,8 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int PlayCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "size", "seconds", "seed", "controls", "prefs", "assets"},
+  Options options({"scene", "type", "laps", "opponents", "difficulty", "vehicle", "size", "seconds", "seed", "controls",
+                   "prefs", "assets"},
                   {"fullscreen", "no-vsync", "help"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
@@ -90,6 +101,8 @@ int PlayCommand(const std::vector<std::string>& args) {
   if (controls != "keyboard" && controls != "touch" && controls != "tilt") {
     return Usage("--controls must be keyboard, touch or tilt, not '" + controls + "'");
   }
+  RaceChoice race;
+  if (auto p = RaceChoice::Read(options, race)) return Usage(*p);
   std::optional<double> seconds;
   std::optional<long long> seed;
   if (auto p = options.ReadDouble("seconds", 0, 24 * 3600, seconds)) return Usage(*p);
@@ -101,6 +114,9 @@ int PlayCommand(const std::vector<std::string>& args) {
   if (seed) settings.seed = static_cast<uint64_t>(*seed);
   auto session = GameSession::Start(settings);
   if (!session) return 1;
+  if (auto p = race.CheckVehicle(session->engine().resources())) return Usage(*p);
+  // Where the menus keep the player's choice of race, so the race scene starts with it.
+  race.Store(*engine::Prefs::Current());
   std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
 
   engine::WindowRunner runner;

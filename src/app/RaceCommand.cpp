@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/RaceChoice.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/prefs/Prefs.h"
 #include "race/HeadlessRace.h"
@@ -117,22 +118,17 @@ int RaceCommand(const std::vector<std::string>& args) {
   }
   if (!options.positional().empty()) return Usage("unexpected word '" + options.positional().front() + "'");
 
-  HeadlessRace::Settings race;
-  const std::string typeName = options.Value("type").value_or("Circuit");
-  const auto type = HeadlessRace::TypeNamed(typeName);
-  if (!type) return Usage("unknown race type '" + typeName + "'");
-  race.type = *type;
-  race.difficulty = options.Value("difficulty").value_or("");
-  if (!race.difficulty.empty() && race.difficulty != "Easy" && race.difficulty != "Medium" && race.difficulty != "Hard") {
-    return Usage("--difficulty must be Easy, Medium or Hard, not '" + race.difficulty + "'");
-  }
-  std::optional<long long> laps, opponents, seed;
-  if (auto p = options.ReadInteger("laps", 1, 1000, laps)) return Usage(*p);
-  if (auto p = options.ReadInteger("opponents", 0, 100, opponents)) return Usage(*p);
+  RaceChoice choice;
+  if (auto p = RaceChoice::Read(options, choice)) return Usage(*p);
+  std::optional<long long> seed;
   if (auto p = options.ReadInteger("seed", 0, 1LL << 62, seed)) return Usage(*p);
-  if (laps) race.laps = static_cast<int>(*laps);
-  if (opponents) race.opponents = static_cast<int>(*opponents);
-  race.vehicle = options.Value("vehicle").value_or(race.vehicle);
+  HeadlessRace::Settings race;
+  race.type = choice.type.value_or(race.type);
+  race.laps = choice.laps.value_or(race.laps);
+  race.opponents = choice.opponents.value_or(race.opponents);
+  race.difficulty = choice.difficulty.value_or("");
+  race.vehicle = choice.vehicle.value_or(race.vehicle);
+  choice.vehicle = race.vehicle;
 
   GameSession::Settings settings;
   settings.assets = options.Value("assets").value_or(DefaultAssets().string());
@@ -141,9 +137,7 @@ int RaceCommand(const std::vector<std::string>& args) {
   if (seed) settings.seed = static_cast<uint64_t>(*seed);
   auto session = GameSession::Start(settings);
   if (!session) return 1;
-  if (!session->engine().resources().TemplateExists("PlayerVehicles/" + race.vehicle)) {
-    return Usage("no bus named '" + race.vehicle + "' in resources/PlayerVehicles");
-  }
+  if (auto p = choice.CheckVehicle(session->engine().resources())) return Usage(*p);
   // A store of this run alone has no profile yet; the player's racer still wants a name.
   engine::Prefs& prefs = *engine::Prefs::Current();
   if (!options.Value("prefs") && !prefs.HasKey("uname")) prefs.SetString("uname", "You");
