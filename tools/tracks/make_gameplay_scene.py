@@ -250,11 +250,11 @@ def scene():
 
     return {"objects": [
         {"name": "Render Settings", "components": [{
-            "type": "RenderSettings", "ambientLight": [0.42, 0.45, 0.52], "fog": True, "fogColor": "#c6d8e8",
+            "type": "RenderSettings", "ambientLight": [0.44, 0.47, 0.54], "fog": True, "fogColor": "#c6d8e8",
             "fogMode": "Linear", "fogStartDistance": 150, "fogEndDistance": 900, "skybox": "materials/Sky.json",
             "sun": "Sun", "shadowDistance": 90}]},
         {"name": "Sun", "rotation": [40, -30, 0], "components": [{
-            "type": "Light", "color": "#fff4e0", "intensity": 1.05, "shadows": "Soft", "shadowStrength": 0.8}]},
+            "type": "Light", "color": "#fff4e0", "intensity": 0.95, "shadows": "Soft", "shadowStrength": 0.75}]},
         {"name": "Ground", "layer": "Ground", "position": [-1000, 0, -800], "components": [
             {"type": "Terrain", "heightmapResolution": 2, "size": [2000, 10, 2000], "heights": [0, 0, 0, 0],
              "layers": ["Grass"], "alphamapWidth": 1, "alphamapHeight": 1, "alphamaps": [1]},

@@ -92,7 +92,9 @@ const char* const kLitFragment =
     "  vec3 h = normalize(uSunDirection + normalize(toCamera));\n"
     "  float shininess = mix(4.0, 256.0, clamp(_Glossiness, 0.0, 1.0));\n"
     "  float specular = _Glossiness * pow(max(dot(n, h), 0.0), shininess) * light;\n"
-    "  vec3 color = albedo.rgb * (uAmbient + uSunColor * light) + uSunColor * specular;\n"
+    // The sky lights what faces up more than what faces the ground; upright faces get the ambient as set.
+    "  vec3 ambient = uAmbient * (1.0 + 0.25 * n.y);\n"
+    "  vec3 color = albedo.rgb * (ambient + uSunColor * light) + uSunColor * specular;\n"
     "  if (_ReflectionStrength > 0.0) {\n"
     "    vec2 screen = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;\n"
     "    color = mix(color, texture(_ReflectionTex, screen).rgb, clamp(_ReflectionStrength, 0.0, 1.0));\n"
