@@ -143,19 +143,21 @@ def drift_panel():
 
 
 def speedometer():
-    """Bottom centre: dial, needle turned by the HUD, speed and gear, nitro bar beside."""
-    dial_y = 112  # the dial's centre, from the bottom edge
-    return {"name": "Speedometer", "components": [bottom_centre(0, dial_y, 220, 220)], "children": [
+    """Bottom centre: dial, needle turned by the HUD, speed and gear, nitro bar beside.
+
+    Low and compact: the chase view puts the player's bus just above it."""
+    dial_y = 92  # the dial's centre, from the bottom edge
+    return {"name": "Speedometer", "components": [bottom_centre(0, dial_y, 180, 180)], "children": [
         image("Dial", full(), [1, 1, 1, 1], "textures/hud/Dial.png"),
         # Pivots at its right end, in the dial's centre.
-        image("Needle", rect([0.5, 0.5], [1, 0.5], [0, 0], [92, 12]), [1, 1, 1, 1], "textures/hud/Needle.png"),
-        image("Hub", centre(0, 0, 44, 44), [0.1, 0.1, 0.14, 1], "textures/ui/Circle.png", children=[
-            text("Gear", full(), 26)]),
-        text("Speed", centre(0, -66, 200, 44), 36),
-        {"name": "Nitro", "components": [rect([1, 0.5], [0, 0.5], [18, -6], [22, 170])], "children": [
+        image("Needle", rect([0.5, 0.5], [1, 0.5], [0, 0], [75, 10]), [1, 1, 1, 1], "textures/hud/Needle.png"),
+        image("Hub", centre(0, 0, 38, 38), [0.1, 0.1, 0.14, 1], "textures/ui/Circle.png", children=[
+            text("Gear", full(), 22)]),
+        text("Speed", centre(0, -54, 180, 38), 30),
+        {"name": "Nitro", "components": [rect([1, 0.5], [0, 0.5], [14, -6], [18, 140])], "children": [
             image("Nitro Back", full(), [0, 0, 0, 0.5]),
             image("Nitro Bar", full(), "#36c8ff", extra={"imageType": "Filled", "fillMethod": "Vertical"}),
-            text("Nitro Label", rect([0.5, 1], [0.5, 0], [0, 2], [80, 24]), 16, value="NOS")]},
+            text("Nitro Label", rect([0.5, 1], [0.5, 0], [0, 2], [80, 22]), 15, value="NOS")]},
     ]}
 
 
