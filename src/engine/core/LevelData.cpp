@@ -147,13 +147,22 @@ SceneObject* BuildTemplate(Build& build, const Template& original, SceneObject* 
 }
 
 void ApplyTransform(SceneObject& object, const Json& entry, const std::string& file, const std::string& path) {
-  if (auto p = entry.find("position"); p != entry.end()) ReadVector(*p, object.transform().localPosition, file, path, "position");
+  Transform& t = object.transform();
+  if (auto p = entry.find("position"); p != entry.end()) {
+    Vec3 position = t.localPosition;
+    ReadVector(*p, position, file, path, "position");
+    t.localPosition = position;
+  }
   if (auto r = entry.find("rotation"); r != entry.end()) {
     Vec3 degrees{0};
     ReadVector(*r, degrees, file, path, "rotation");
-    object.transform().localRotation = math::FromEuler(degrees);
+    t.localRotation = math::FromEuler(degrees);
   }
-  if (auto s = entry.find("scale"); s != entry.end()) ReadVector(*s, object.transform().localScale, file, path, "scale");
+  if (auto s = entry.find("scale"); s != entry.end()) {
+    Vec3 scale = t.localScale;
+    ReadVector(*s, scale, file, path, "scale");
+    t.localScale = scale;
+  }
 }
 
 void ApplyHeader(SceneObject& object, const Json& entry, const std::string& file, const std::string& path) {

@@ -40,6 +40,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   auto& oldList = parent_ ? parent_->children_ : scene_->roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   parent_ = newParent;
+  transform_.Reparented();
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
 
   if (worldPositionStays) {

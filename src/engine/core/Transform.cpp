@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -9,6 +11,12 @@ namespace engine {
 Transform* Transform::parent() const {
   SceneObject* p = owner_.parent();
   return p ? &p->transform() : nullptr;
+}
+
+unsigned long long Transform::worldRevision() const {
+  unsigned long long newest = revision_;
+  for (const Transform* p = parent(); p; p = p->parent()) newest = std::max(newest, p->revision_);
+  return newest;
 }
 
 Mat4 Transform::LocalMatrix() const {
@@ -25,7 +33,7 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  return p ? p->TransformPoint(localPosition) : Vec3(localPosition);
 }
 
 void Transform::SetPosition(const Vec3& world) {
@@ -35,7 +43,7 @@ void Transform::SetPosition(const Vec3& world) {
 
 Quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? p->rotation() * localRotation : localRotation;
+  return p ? p->rotation() * localRotation : Quat(localRotation);
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -55,7 +63,7 @@ void Transform::SetLocalEulerAngles(const Vec3& degrees) { localRotation = math:
 
 Vec3 Transform::lossyScale() const {
   const Transform* p = parent();
-  return p ? p->lossyScale() * localScale : localScale;
+  return p ? p->lossyScale() * localScale : Vec3(localScale);
 }
 
 void Transform::SetForward(const Vec3& direction) { SetRotation(math::LookRotation(direction)); }

@@ -8,17 +8,52 @@ class SceneObject;
 
 enum class Space { World, Self };
 
+class Transform;
+
+// A local pose value that notes each write on its transform, so that systems keeping a copy
+// of world poses (the physics world) re-read only what moved. It reads like the plain value;
+// assign whole values: a component written alone (`p.x = 1`) is not noted.
+template <class T>
+class PoseValue : public T {
+ public:
+  PoseValue(Transform& owner, const T& value) : T(value), owner_(owner) {}
+  PoseValue(const PoseValue&) = delete;
+  PoseValue& operator=(const PoseValue& value) { return *this = static_cast<const T&>(value); }
+  PoseValue& operator=(const T& value);
+  template <class U>
+  PoseValue& operator+=(const U& value) { return *this = static_cast<const T&>(*this) + value; }
+  template <class U>
+  PoseValue& operator-=(const U& value) { return *this = static_cast<const T&>(*this) - value; }
+  template <class U>
+  PoseValue& operator*=(const U& value) { return *this = static_cast<const T&>(*this) * value; }
+  template <class U>
+  PoseValue& operator/=(const U& value) { return *this = static_cast<const T&>(*this) / value; }
+
+ private:
+  Transform& owner_;
+};
+
 // The pose of a scene object relative to its parent. World-space values are computed
 // through the parent chain on every call.
 class Transform {
  public:
-  Vec3 localPosition{0, 0, 0};
-  Quat localRotation{1, 0, 0, 0};
-  Vec3 localScale{1, 1, 1};
+  PoseValue<Vec3> localPosition{*this, Vec3(0, 0, 0)};
+  PoseValue<Quat> localRotation{*this, Quat(1, 0, 0, 0)};
+  PoseValue<Vec3> localScale{*this, Vec3(1, 1, 1)};
 
   explicit Transform(SceneObject& owner) : owner_(owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
+
+  // Revisions come from one counter that every write of any local pose advances, so "has
+  // this moved since then" is one comparison against a revision read then.
+  unsigned long long revision() const { return revision_; }
+  // The newest revision up the parent chain: the world pose is unchanged since any moment
+  // at which latestRevision() was at least this (reparenting counts as a write).
+  unsigned long long worldRevision() const;
+  static unsigned long long latestRevision() { return latest_; }
+  // Advanced by every reparenting anywhere.
+  static unsigned long long hierarchyRevision() { return hierarchy_; }
 
   SceneObject& object() const { return owner_; }
   Transform* parent() const;
@@ -55,8 +90,26 @@ class Transform {
   void LookAt(const Vec3& worldTarget, const Vec3& worldUp = math::kUp);
 
  private:
+  template <class T>
+  friend class PoseValue;
+  friend class SceneObject;
+  void Touch() { revision_ = ++latest_; }
+  void Reparented() {
+    ++hierarchy_;
+    Touch();
+  }
   Mat4 LocalMatrix() const;
   SceneObject& owner_;
+  unsigned long long revision_ = 0;
+  static inline unsigned long long latest_ = 0;
+  static inline unsigned long long hierarchy_ = 0;
 };
+
+template <class T>
+PoseValue<T>& PoseValue<T>::operator=(const T& value) {
+  T::operator=(value);
+  owner_.Touch();
+  return *this;
+}
 
 }  // namespace engine

@@ -206,6 +206,7 @@ ColliderRecord* PhysicsWorld::Impl::Add(Collider& collider) {
   record->id = nextId++;
   ColliderRecord* raw = record.get();
   colliders.push_back(std::move(record));
+  collidersChanged = true;
   return raw;
 }
 
@@ -215,6 +216,7 @@ void PhysicsWorld::Impl::Remove(ColliderRecord* record) {
   Detach(*record);
   record->collider->record_ = nullptr;
   std::erase_if(colliders, [record](const auto& r) { return r.get() == record; });
+  collidersChanged = true;
 }
 
 BodyRecord* PhysicsWorld::Impl::Add(Rigidbody& rigidbody) {
@@ -621,20 +623,10 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
   }
   for (size_t k = 0; k < colliders.size(); ++k) CheckCollider(*colliders[k]);
   bodiesChanged = false;
+  collidersChanged = false;
 
   for (auto& b : bodies) {
-    if (!b->dirty && b->body) {
-      // A child moved on its body: the compound (and the centre of mass) follow.
-      const Transform& t = b->rigidbody->transform();
-      const Quat inverse = glm::conjugate(t.rotation());
-      for (size_t k = 0; k < b->children.size() && !b->dirty; ++k) {
-        const Transform& ct = b->children[k]->collider->object().transform();
-        if (!SamePose(inverse * (ct.position() - t.position()), inverse * ct.rotation(), b->childPoses[k].first,
-                      b->childPoses[k].second)) {
-          b->dirty = true;
-        }
-      }
-    }
+    CheckChildPoses(*b, true, 0);
     if (b->dirty) RebuildBody(*b);
     Rigidbody& rb = *b->rigidbody;
     if (rb.mass != b->builtMass && !b->kinematic) {
@@ -657,14 +649,54 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
       if (b->inWorld) world->refreshBroadphaseProxy(b->body.get());
     }
   }
-  SyncPoses(forStep);
+  SyncPoses(forStep, true, 0);
+  syncedRevision = Transform::latestRevision();
+  syncedHierarchy = Transform::hierarchyRevision();
 }
 
-void PhysicsWorld::Impl::SyncPoses(bool forStep) {
+void PhysicsWorld::Impl::SyncMoved() {
+  if (collidersChanged || bodiesChanged || !Orphans().empty() || Physics::layerCollisionRevision() != layerRevision ||
+      Transform::hierarchyRevision() != syncedHierarchy) {
+    Sync(false);
+    return;
+  }
+  const unsigned long long since = syncedRevision;
+  if (Transform::latestRevision() == since) return;
+  // A scale change is a shape change.
+  for (auto& c : colliders) {
+    if (c->collider->object().transform().worldRevision() > since) CheckCollider(*c);
+  }
+  for (auto& b : bodies) {
+    CheckChildPoses(*b, false, since);
+    if (b->dirty) RebuildBody(*b);
+  }
+  SyncPoses(false, false, since);
+  syncedRevision = Transform::latestRevision();
+}
+
+void PhysicsWorld::Impl::CheckChildPoses(BodyRecord& b, bool all, unsigned long long since) {
+  if (b.dirty || !b.body) return;
+  const Transform& t = b.rigidbody->transform();
+  const Vec3 position = t.position();
+  const Quat inverse = glm::conjugate(t.rotation());
+  for (size_t k = 0; k < b.children.size(); ++k) {
+    const Transform& ct = b.children[k]->collider->object().transform();
+    // A child's revision covers its body's too: both moving is a child moving.
+    if (!all && ct.worldRevision() <= since) continue;
+    if (!SamePose(inverse * (ct.position() - position), inverse * ct.rotation(), b.childPoses[k].first,
+                  b.childPoses[k].second)) {
+      b.dirty = true;
+      return;
+    }
+  }
+}
+
+void PhysicsWorld::Impl::SyncPoses(bool forStep, bool all, unsigned long long since) {
   for (auto& b : bodies) {
     if (!b->inWorld) continue;
     btRigidBody& body = *b->body;
     const Transform& t = b->rigidbody->transform();
+    if (!all && t.worldRevision() <= since) continue;
     const Vec3 position = t.position();
     const Quat rotation = t.rotation();
     const bool teleported = !SamePose(position, rotation, b->syncedPosition, b->syncedRotation);
@@ -691,6 +723,7 @@ void PhysicsWorld::Impl::SyncPoses(bool forStep) {
   for (auto& c : colliders) {
     if (!c->object) continue;
     const Transform& t = c->collider->object().transform();
+    if (!all && t.worldRevision() <= since) continue;
     const Vec3 position = t.position();
     const Quat rotation = t.rotation();
     if (SamePose(position, rotation, c->syncedPosition, c->syncedRotation)) continue;
@@ -1025,7 +1058,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
                                                 unsigned layerMask, bool hitTriggers) {
   const float length = glm::length(direction);
   if (!(length > 0)) return std::nullopt;
-  impl_->Sync(false);
+  impl_->SyncMoved();
   RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers, nullptr};
   auto hits = impl_->CastRay(query, false);
   if (hits.empty()) return std::nullopt;
@@ -1036,7 +1069,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
                                                  unsigned layerMask, bool hitTriggers) {
   const float length = glm::length(direction);
   if (!(length > 0)) return {};
-  impl_->Sync(false);
+  impl_->SyncMoved();
   RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers, nullptr};
   std::vector<RaycastHit> out;
   for (const RayHitRecord& hit : impl_->CastRay(query, true)) out.push_back(impl_->ToHit(query, hit));

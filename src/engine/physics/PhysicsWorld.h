@@ -40,8 +40,9 @@ class PhysicsWorld : public SceneSystem, public Trackable {
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                      unsigned layerMask, bool hitTriggers);
 
-  // Brings added, removed, moved and changed bodies and colliders into the world now
-  // (steps and queries do it themselves).
+  // Brings added, removed, moved and changed bodies and colliders into the world now.
+  // Steps do it themselves; ray casts take in registrations and moves at once (moves seen by
+  // transform revision, so write whole pose values), other field changes at the next step.
   void Sync();
 
   struct Impl;

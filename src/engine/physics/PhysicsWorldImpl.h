@@ -177,6 +177,10 @@ struct PhysicsWorld::Impl {
   unsigned long long nextId = 1;
   unsigned long long layerRevision = 0;
   bool bodiesChanged = true;
+  bool collidersChanged = true;  // one was added or removed since the last full sync
+  // Transform revisions as of the last sync: what has a newer one moved since.
+  unsigned long long syncedRevision = 0;
+  unsigned long long syncedHierarchy = 0;
   bool writeOrderDirty = true;
   std::vector<physics_detail::BodyRecord*> writeOrder;
   Vec3 gravity{0, -9.81f, 0};
@@ -185,7 +189,11 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ContactEvent> events;
   std::vector<physics_detail::ContactEvent> pendingExits;
 
+  // Everything: registrations, shapes, layers, bodies and poses (every step does this).
   void Sync(bool forStep);
+  // Before a query: what moved since the last sync (and all of it after a registration or
+  // reparenting); other field changes of colliders and bodies wait for the next step.
+  void SyncMoved();
   void Step(float step);
   void Deliver();
 
@@ -212,7 +220,10 @@ struct PhysicsWorld::Impl {
   // Takes the body out of the world and drops its compound; the next sync rebuilds it.
   void Dismantle(physics_detail::BodyRecord& body);
   void RunWheels(float step);
-  void SyncPoses(bool forStep);
+  // Every pose with `all`, else those whose transforms moved after revision `since`.
+  void SyncPoses(bool forStep, bool all, unsigned long long since);
+  // A child collider moved on its body: the compound (and the centre of mass) follow.
+  void CheckChildPoses(physics_detail::BodyRecord& body, bool all, unsigned long long since);
   void WriteBack();
   void GatherContacts();
   void QueueExits(unsigned long long colliderId);

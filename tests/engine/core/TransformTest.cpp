@@ -67,4 +67,36 @@ TEST_F(TransformTest, LookAtAndTranslateInOwnSpace) {
   ExpectNear(bus->transform().forward(), {-1, 0, 0});
 }
 
+TEST_F(TransformTest, EveryWayOfMovingAdvancesTheWorldRevisionOfItsSubtree) {
+  auto* parent = Create("Parent");
+  auto* child = Create("Child", parent);
+  auto* other = Create("Other");
+  using Move = void (*)(engine::SceneObject& parent, engine::SceneObject& other);
+  struct Case {
+    const char* what;
+    Move move;
+  };
+  const Case cases[] = {
+      {"position assigned", [](auto& p, auto&) { p.transform().localPosition = {1, 2, 3}; }},
+      {"position added to", [](auto& p, auto&) { p.transform().localPosition += Vec3(0, 1, 0); }},
+      {"rotation assigned", [](auto& p, auto&) { p.transform().localRotation = engine::math::FromEuler({0, 30, 0}); }},
+      {"scale multiplied", [](auto& p, auto&) { p.transform().localScale *= 2.0f; }},
+      {"world position set", [](auto& p, auto&) { p.transform().SetPosition({5, 0, 0}); }},
+      {"rotated in own space", [](auto& p, auto&) { p.transform().Rotate({0, 10, 0}); }},
+      {"reparented", [](auto& p, auto& o) { p.SetParent(p.parent() ? nullptr : &o); }},
+  };
+  for (const Case& c : cases) {
+    const unsigned long long before = engine::Transform::latestRevision();
+    EXPECT_LE(child->transform().worldRevision(), before) << c.what;
+    c.move(*parent, *other);
+    EXPECT_GT(child->transform().worldRevision(), before) << c.what;
+    EXPECT_GT(parent->transform().revision(), before) << c.what;
+    EXPECT_LE(other->transform().worldRevision(), before) << c.what << ": an unrelated object";
+  }
+  const unsigned long long settled = engine::Transform::latestRevision();
+  (void)child->transform().position();
+  (void)parent->transform().localPosition.x;
+  EXPECT_EQ(engine::Transform::latestRevision(), settled) << "reading moves nothing";
+}
+
 }  // namespace

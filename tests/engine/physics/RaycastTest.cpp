@@ -82,6 +82,49 @@ TEST_F(RaycastTest, SeesCollidersAddedMovedAndRemovedThisFrame) {
   EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1})->object->name, "Wall");
 }
 
+// Moves by code between steps, through parents, bodies and scale: the next query sees each.
+TEST_F(PhysicsTest, QueriesBetweenStepsSeeWhatCodeMoved) {
+  Box("Wall", {0, 0, 20}, {10, 10, 1});
+  SceneObject* rig = Create("Rig");
+  Box("Post", {0, 0, 0}, {1, 1, 1}, 0, 0, rig);
+  SceneObject* ball = Ball("Ball", {0, 50, 0}, 0.5f, 1);
+  Body(ball).useGravity = false;
+  auto* sensor = Create("Sensor", ball);
+  sensor->AddComponent<engine::BoxCollider>()->isTrigger = true;
+  RunFrames(1);
+  struct Case {
+    const char* what;
+    void (*move)(SceneObject& rig, SceneObject& ball);
+    Vec3 origin;
+    const char* expected;
+    float distance;
+    bool triggers;
+  };
+  const Case cases[] = {
+      {"the parent of a static post moved", [](auto& r, auto&) { r.transform().localPosition = {0, 0, 5}; },
+       {0, 0, 0}, "Post", 4.5f, false},
+      {"the parent scaled", [](auto& r, auto&) { r.transform().localScale = {4, 4, 4}; }, {0, 0, 0}, "Post", 3.0f,
+       false},
+      {"a body teleported", [](auto&, auto& b) { b.transform().SetPosition({0, 0, 2}); }, {0, 0, 0}, "Ball",
+       1.5f, false},
+      {"a trigger below the body follows it", [](auto&, auto& b) { b.transform().SetPosition({0, 0, 1}); },
+       {0, 0, 0}, "Sensor", 0.5f, true},
+      {"the post put back", [](auto& r, auto& b) {
+         r.transform().localScale = {1, 1, 1};
+         b.transform().SetPosition({0, 50, 0});
+       },
+       {0, 0, 0}, "Post", 4.5f, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Physics::Raycast(c.origin, {0, 0, 1}, 100, Physics::kAllLayers, c.triggers)) << c.what;
+    c.move(*rig, *ball);
+    auto hit = Physics::Raycast(c.origin, {0, 0, 1}, 100, Physics::kAllLayers, c.triggers);
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->object->name, c.expected) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+  }
+}
+
 TEST_F(PhysicsTest, MeshCollidersAreHitOnTheirFrontAndCarryBodies) {
   SceneObject* ground = Create("Ground");
   auto* mesh = ground->AddComponent<engine::MeshCollider>();
