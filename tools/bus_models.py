@@ -268,17 +268,18 @@ def body(design, style):
     # 6. Bumpers, lamps and plates.
     m.box((-half + 0.02, CLEARANCE - 0.05, front - 0.05), (half - 0.02, CLEARANCE + 0.32, front + 0.12), TRIM)
     m.box((-half + 0.02, CLEARANCE - 0.05, rear - 0.12), (half - 0.02, CLEARANCE + 0.32, rear + 0.05), TRIM)
+    # Lamps stand a decal further out than the stripe they may overlap.
     lamp_y = CLEARANCE + 0.42
     if style["nose"] != "hood":
         for side in (-1, 1):
             x = side * (half - 0.35)
-            on_plane_z(m, front, x - 0.18, x + 0.18, lamp_y, lamp_y + 0.2, HEADLAMP)
-            on_plane_z(m, front, side * (half - 0.12) - 0.06, side * (half - 0.12) + 0.06, lamp_y, lamp_y + 0.2,
-                       INDICATOR)
+            on_plane_z(m, front + DECAL, x - 0.18, x + 0.18, lamp_y, lamp_y + 0.2, HEADLAMP)
+            on_plane_z(m, front + DECAL, side * (half - 0.12) - 0.06, side * (half - 0.12) + 0.06, lamp_y,
+                       lamp_y + 0.2, INDICATOR)
     for side in (-1, 1):
         x = side * (half - 0.25)
-        on_plane_z(m, rear, x - 0.18, x + 0.18, 0.9, 1.12, TAIL_LENS)
-        on_plane_z(m, rear, x - 0.12, x + 0.12, 1.16, 1.26, INDICATOR)
+        on_plane_z(m, rear - DECAL, x - 0.18, x + 0.18, 0.9, 1.12, TAIL_LENS)
+        on_plane_z(m, rear - DECAL, x - 0.12, x + 0.12, 1.16, 1.26, INDICATOR)
     on_plane_z(m, front + 0.12, -0.26, 0.26, CLEARANCE + 0.05, CLEARANCE + 0.2, PLATE_FRONT)
     on_plane_z(m, rear - 0.12, -0.26, 0.26, CLEARANCE + 0.05, CLEARANCE + 0.2, PLATE_REAR)
 

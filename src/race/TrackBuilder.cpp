@@ -103,24 +103,27 @@ void TrackBuilder::OnCreate() {
     return;
   }
   const std::vector<Frame> frames = Frames();
-  AddPiece("Road", RoadMesh(frames), roadMaterial, &roadSurface);
-  AddPiece("Kerbs", KerbMesh(frames, false), kerbMaterial, nullptr);
-  AddPiece("Kerbs Alternate", KerbMesh(frames, true), kerbAlternateMaterial, nullptr);
-  AddPiece("Markings", MarkingMesh(frames), markingMaterial, nullptr);
-  if (vergeMaterial) AddPiece("Verges", VergeMesh(frames), vergeMaterial, nullptr);
-  AddPiece("Barriers", BarrierMesh(frames), barrierMaterial, &barrierSurface);
+  // Only the barriers stand up; what lies flat on the ground would shadow nothing but itself.
+  AddPiece("Road", RoadMesh(frames), roadMaterial, &roadSurface, false);
+  AddPiece("Kerbs", KerbMesh(frames, false), kerbMaterial, nullptr, false);
+  AddPiece("Kerbs Alternate", KerbMesh(frames, true), kerbAlternateMaterial, nullptr, false);
+  AddPiece("Markings", MarkingMesh(frames), markingMaterial, nullptr, false);
+  if (vergeMaterial) AddPiece("Verges", VergeMesh(frames), vergeMaterial, nullptr, false);
+  AddPiece("Barriers", BarrierMesh(frames), barrierMaterial, &barrierSurface, true);
 }
 
 void TrackBuilder::AddPiece(const char* name, std::shared_ptr<engine::Mesh> mesh,
                             const std::shared_ptr<const engine::Material>& material,
-                            const std::shared_ptr<const engine::PhysicMaterial>* surface) {
+                            const std::shared_ptr<const engine::PhysicMaterial>* surface, bool castsShadows) {
   if (!mesh || mesh->vertexCount() == 0) return;
   mesh->RecalculateBounds();
   engine::SceneObject* piece = scene().CreateObject(name, &object());
   piece->layer = object().layer;
   if (material) {
     piece->AddComponent<engine::MeshFilter>()->mesh = mesh;
-    piece->AddComponent<engine::MeshRenderer>()->materials = {material};
+    auto* renderer = piece->AddComponent<engine::MeshRenderer>();
+    renderer->materials = {material};
+    renderer->castShadows = castsShadows;
   }
   if (surface) {
     auto* collider = piece->AddComponent<engine::MeshCollider>();

@@ -66,5 +66,5 @@ class TrackBuilder : public engine::Component {
   std::shared_ptr<engine::Mesh> VergeMesh(const std::vector<Frame>& frames) const;
   void AddPiece(const char* name, std::shared_ptr<engine::Mesh> mesh,
                 const std::shared_ptr<const engine::Material>& material,
-                const std::shared_ptr<const engine::PhysicMaterial>* surface);
+                const std::shared_ptr<const engine::PhysicMaterial>* surface, bool castsShadows);
 };

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Screen.h"
 #include "vehicles/BusTestScene.h"
 
 namespace {
@@ -99,6 +102,38 @@ TEST_F(BusLooksTest, WheelsRollWithTheBusAndTheFrontOnesSteer) {
   RunFrames(3);
   const Vec3 after = tyre("RL")->TransformDirection({0, 1, 0});
   EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(before, after), -1.0f, 1.0f))), 5) << "the rear wheel rolls";
+}
+
+TEST_F(BusLooksTest, TailLampsLightUpRedWhileTheBusBrakes) {
+  constexpr int kWidth = 320, kHeight = 180;
+  engine::Screen::SetSize(kWidth, kHeight);
+  std::string error;
+  auto renderer = engine::OffscreenRenderer::Create(kWidth, kHeight, error);
+  if (!renderer) GTEST_SKIP() << "no offscreen GL context here: " << error;
+  Ground();
+  Car_Controller* car = Bus({0, 0, 0});
+  engine::SceneObject* eye = Create("Camera");
+  eye->transform().localPosition = {0, 2, -14};
+  eye->transform().localRotation = engine::math::FromEuler({5, 0, 0});
+  auto* camera = eye->AddComponent<engine::Camera>();
+  RunSeconds(0.5f);
+  engine::SceneObject* lens = car->object().Find("BrakeLights/Left");
+  ASSERT_NE(lens, nullptr);
+  auto lampPixel = [&](float brake) {
+    car->brakeInput = brake;
+    RunFrames(2);
+    const engine::Image image = renderer->Render(scene());
+    // Just outside the lens, so the point lies on it and not behind it.
+    const Vec3 at = camera->WorldToScreenPoint(lens->transform().TransformPoint({0, 0, -0.6f}));
+    return image.Pixel(static_cast<int>(at.x), kHeight - 1 - static_cast<int>(at.y));
+  };
+  const engine::Color dark = lampPixel(0);
+  const engine::Color lit = lampPixel(1);
+  EXPECT_GT(lit.r, 0.9f);
+  EXPECT_LT(lit.g, 0.3f);
+  EXPECT_GT(lit.r, dark.r + 0.3f) << "the lamp was dark before";
+  renderer.reset();
+  engine::Screen::SetSize(engine::Screen::kHeadlessWidth, engine::Screen::kHeadlessHeight);
 }
 
 }  // namespace
