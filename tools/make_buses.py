@@ -179,7 +179,8 @@ def bus(design, player):
             controller,
             {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": design["shown"]}},
             {"type": "ProgressTracker"},
-        ] + ([{"type": "PlayerControl", "inputType": "Desktop"}, ai_driver(hull_centre, enabled=False)] if player else [ai_driver(hull_centre)]),
+        ] + ([{"type": "PlayerControl", "inputType": "Desktop"}, {"type": "WaypointArrow"},
+            ai_driver(hull_centre, enabled=False)] if player else [ai_driver(hull_centre)]),
         "children": children,
     }
 
