@@ -448,10 +448,16 @@ TEST_F(ShippedLabelsTest, TheRaceSceneLabelsEveryOpponentAndMarksThePlayerInItsO
     EXPECT_EQ(MarkerColour(*pointer) == MarkerColour(*pointers.front()), samePlayer);
   }
 
-  // The arrow waits hidden until the racers are released.
+  // The arrow waits hidden until the racers are released; then the player's bus shows it.
   const auto* arrow = scene().FindPath("WaypointArrow");
   ASSERT_NE(arrow, nullptr);
   EXPECT_FALSE(arrow->activeSelf());
+  RaceManager* race = RaceManager::instance.get();
+  ASSERT_NE(race, nullptr);
+  for (int second = 0; second < 30 && !race->raceStarted; ++second) RunSeconds(1);
+  ASSERT_TRUE(race->raceStarted);
+  RunFrames(1);
+  EXPECT_TRUE(arrow->activeSelf());
 }
 
 }  // namespace
