@@ -201,6 +201,29 @@ def grandstand():
     return m
 
 
+def gantry():
+    """The start and finish gantry: two posts outside the barriers and a chequered beam high
+    over the road, its faces along z (across the road when it stands at the line)."""
+    m = Model()
+    span, post, low, high = 14.5, 0.45, 9.0, 10.8
+    steel = hex_colour("#b8bcc2")
+    for x in (-span, span):
+        m.box((x - post, 0, -post), (x + post, high, post), steel, skip=("-y",))
+        m.box((x - post - 0.3, 0, -post - 0.3), (x + post + 0.3, 0.6, post + 0.3), CONCRETE, skip=("-y",))
+    m.box((-span - post, low, -0.5), (span + post, high, 0.5), shade(steel, 0.8))
+    # Chequers on both faces, two rows, and a red band under them.
+    squares = 36
+    width = 2 * span / squares
+    for sign in (-1, 1):
+        z = sign * (0.5 + DECAL)
+        for k in range(squares):
+            for row, (y0, y1) in enumerate(((low + 0.85, low + 1.3), (low + 1.3, high - 0.05))):
+                colour = hex_colour("#111111") if (k + row) % 2 else hex_colour("#f4f4f0")
+                panel(m, "z", z, sign, -span + k * width, -span + (k + 1) * width, y0, y1, colour)
+        panel(m, "z", z, sign, -span, span, low + 0.1, low + 0.8, hex_colour("#c8102e"))
+    return m
+
+
 MODELS = {
     "Pine": lambda: pine(1),
     "Oak": lambda: round_tree(2),
@@ -211,6 +234,7 @@ MODELS = {
     "Warehouse": lambda: warehouse(hex_colour("#7d8a93"), 7),
     "Shop": lambda: shop(hex_colour("#d9cbb0"), hex_colour("#2f7a4a"), 8),
     "Grandstand": grandstand,
+    "Gantry": gantry,
 }
 
 

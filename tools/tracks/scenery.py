@@ -1,7 +1,8 @@
 """Scenery along each track layout: what stands beside the road.
 
 Trees line the lap in loose rows with woods further out, buildings stand back from the road
-facing it, and a grandstand overlooks the finish straight. Everything is placed from a random
+facing it, a grandstand overlooks the finish straight and a gantry spans the finish line, its
+posts outside the barriers and its beam well above the tallest bus and the chase view. Everything is placed from a random
 source seeded by the layout's name, so a layout always gets the same countryside, and nothing
 comes nearer the centre line (any part of it, hairpins included) than CLEARANCE metres: well
 beyond the barriers, so the scenery has no colliders and costs the physics nothing.
@@ -22,7 +23,8 @@ TREES = ["Pine", "Oak", "Birch", "Pine", "Oak"]
 BUILDINGS = ["HouseCream", "HouseBrick", "HouseCream", "Flats", "Warehouse", "Shop"]
 # Ground taken by one copy: radius in metres.
 FOOTPRINT = {"Pine": 2.8, "Oak": 3.5, "Birch": 3.2, "HouseCream": 6.5, "HouseBrick": 6.5, "Flats": 11.5,
-             "Warehouse": 16.0, "Shop": 8.5, "Grandstand": 22.0}
+             "Warehouse": 16.0, "Shop": 8.5, "Grandstand": 22.0, "GantryPost": 1.5}
+GANTRY_POSTS = 14.5     # metres either side of the centre line, outside the barriers
 
 
 class Ground:
@@ -87,6 +89,10 @@ def scenery(name, centre):
         items.append((model, x, z, yaw, size))
         return True
 
+    # Every layout's finish line is at the origin facing +z.
+    items.append(("Gantry", 0.0, 0.0, 0.0, 1.0))
+    for x in (-GANTRY_POSTS, GANTRY_POSTS):
+        ground.take(x, 0.0, FOOTPRINT["GantryPost"])
     # The grandstand faces the finish straight from the left, just past the line.
     place("Grandstand", -(CLEARANCE + 20), 40, 90, clearance=CLEARANCE)
 

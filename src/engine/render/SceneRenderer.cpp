@@ -210,8 +210,13 @@ void SceneRenderer::BindMaterial(const Item& item, const RenderTexture* drawingI
   f.Uniform1f(p.at[kGlossiness], vec("_Glossiness", Vec4(0)).x);
   f.Uniform1f(p.at[kReflectionStrength], vec("_ReflectionStrength", Vec4(0)).x);
   f.Uniform1f(p.at[kReceiveShadows], item.receiveShadows ? 1.0f : 0.0f);
-  BindTexture(kMainUnit, texture(m.mainTexture, white_));
-  BindTexture(kReflectionUnit, texture(shader.HasProperty("_ReflectionTex") ? m.GetTexture("_ReflectionTex") : nullptr, black_));
+  // A texture's first use uploads it, binding it on the active unit: that must be one bound
+  // again below, never the shadow map's.
+  f.ActiveTexture(GL_TEXTURE0 + kMainUnit);
+  const GLuint main = texture(m.mainTexture, white_);
+  const GLuint reflection = texture(shader.HasProperty("_ReflectionTex") ? m.GetTexture("_ReflectionTex") : nullptr, black_);
+  BindTexture(kMainUnit, main);
+  BindTexture(kReflectionUnit, reflection);
 
   switch (shader.blend()) {
     case BlendMode::Opaque:

@@ -327,3 +327,36 @@ TEST_F(OffscreenRenderTest, CloudsCoverAsMuchOfTheSkyAsAskedAndNoneBelowTheHoriz
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OffscreenRenderTest, TheFirstPictureWithNewTexturesIsLitAndShadowedLikeTheNext) {
+  // A textured ground seen first in the frame, and a box casting a shadow onto it.
+  AddCamera({0, 6, -12}, {25, 0, 0}, engine::CameraClearFlags::SolidColor);
+  engine::SceneObject* sun = Create("Sun");
+  sun->transform().localRotation = engine::math::FromEuler({50, 20, 0});
+  auto* light = sun->AddComponent<engine::Light>();
+  light->shadows = engine::LightShadows::Hard;
+  light->shadowStrength = 1;
+  auto* settings = Create("Settings")->AddComponent<engine::RenderSettings>();
+  settings->ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  settings->shadowDistance = 40;
+  auto ground = Flat("Standard", Color::White());
+  // Cyan: no red, which is what a depth comparison against a colour texture would read.
+  std::vector<std::uint8_t> cyan;
+  for (int k = 0; k < 4; ++k) cyan.insert(cyan.end(), {0, 255, 255, 255});
+  ground->mainTexture = std::make_shared<engine::Texture>("Cyan", 2, 2, cyan);
+  ground->renderQueue = 1000;  // drawn first, so its texture goes up while the shadow map is bound
+  AddMesh("Ground", engine::Primitives::Plane(), ground, {0, 0, 0}, Vec3(3))->castShadows = false;
+  AddMesh("Box", engine::Primitives::Box(), Flat("Standard", Color::Red()), {0, 1, 2}, Vec3(2));
+
+  const Image first = renderer_->Render(scene());
+  const Image second = renderer_->Render(scene());
+  // A corner of the ground far from the box's shadow.
+  const Color lit = first.Pixel(4, kHeight - 4);
+  EXPECT_GT(Brightness(lit), 0.5f) << "in the sun on the first picture";
+  ExpectColor(lit, second.Pixel(4, kHeight - 4), 0.02f, "the same on the second");
+  EXPECT_GT(renderer_->stats().shadowCasters, 0);
+}
+
+}  // namespace
