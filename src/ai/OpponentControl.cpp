@@ -182,12 +182,15 @@ bool OpponentControl::Sense(const Vec3& origin, const Vec3& direction, float rea
     }
     return true;
   };
-  // The nearest hit is nearly always someone else's; only a ray that meets one of our own
-  // parts first needs the whole list.
-  const std::optional<engine::RaycastHit> nearest = engine::Physics::Raycast(origin, direction, reach);
+  // The rays start inside our own body, so it is left out of the cast. The nearest hit is
+  // then nearly always someone else's; only a ray that meets a part of ours off the body
+  // first needs the whole list.
+  const engine::Rigidbody* own = body_.get();
+  const unsigned layers = engine::Physics::kAllLayers;
+  const std::optional<engine::RaycastHit> nearest = engine::Physics::Raycast(origin, direction, reach, layers, false, own);
   if (!nearest) return false;
   if (take(*nearest)) return true;
-  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, direction, reach)) {
+  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(origin, direction, reach, layers, false, own)) {
     if (take(hit)) return true;
   }
   return false;

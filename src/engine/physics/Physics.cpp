@@ -37,15 +37,16 @@ PhysicsWorld* ActiveWorld() { return Engine::Exists() ? PhysicsWorld::Of(Engine:
 }  // namespace
 
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                           unsigned layerMask, bool hitTriggers) {
+                                           unsigned layerMask, bool hitTriggers, const Rigidbody* ignoreBody) {
   PhysicsWorld* world = ActiveWorld();
-  return world ? world->Raycast(origin, direction, maxDistance, layerMask, hitTriggers) : std::nullopt;
+  return world ? world->Raycast(origin, direction, maxDistance, layerMask, hitTriggers, ignoreBody) : std::nullopt;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                            unsigned layerMask, bool hitTriggers) {
+                                            unsigned layerMask, bool hitTriggers, const Rigidbody* ignoreBody) {
   PhysicsWorld* world = ActiveWorld();
-  return world ? world->RaycastAll(origin, direction, maxDistance, layerMask, hitTriggers) : std::vector<RaycastHit>{};
+  return world ? world->RaycastAll(origin, direction, maxDistance, layerMask, hitTriggers, ignoreBody)
+               : std::vector<RaycastHit>{};
 }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

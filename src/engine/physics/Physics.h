@@ -29,12 +29,15 @@ class Physics {
   static constexpr float kInfinity = 1e30f;
 
   // The nearest hit along the ray within maxDistance on the given layers. Triggers are
-  // skipped unless asked for; a ray that starts inside a collider does not hit it.
+  // skipped unless asked for; a ray that starts inside a collider does not hit it. The
+  // colliders of `ignoreBody` (say, the vehicle casting the ray) are never hit.
   static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
-                                           unsigned layerMask = kAllLayers, bool hitTriggers = false);
+                                           unsigned layerMask = kAllLayers, bool hitTriggers = false,
+                                           const Rigidbody* ignoreBody = nullptr);
   // Every hit along the ray, nearest first.
   static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
-                                            unsigned layerMask = kAllLayers, bool hitTriggers = false);
+                                            unsigned layerMask = kAllLayers, bool hitTriggers = false,
+                                            const Rigidbody* ignoreBody = nullptr);
 
   // The layer-pair collision matrix, shared by every scene. Every pair collides until told
   // otherwise; the project file lists the pairs that never do.

@@ -99,6 +99,18 @@ btTransform ToBtPose(const Vec3& position, const Quat& rotation) {
   return btTransform(ToBt(rotation), ToBt(position));
 }
 
+// A child's pose in its body's axes (world units), through the local poses between them, so
+// it stays bit for bit the same while neither moves relative to the other.
+std::pair<Vec3, Quat> PoseInBody(const Transform& child, const Transform& body) {
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+  for (const Transform* t = &child; t && t != &body; t = t->parent()) {
+    position = t->localPosition + t->localRotation * (t->localScale * position);
+    rotation = t->localRotation * rotation;
+  }
+  return {body.lossyScale() * position, rotation};
+}
+
 ShapeKey MakeKey(const Collider& collider) {
   ShapeKey key;
   key.shape = collider.shape();
@@ -506,7 +518,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   const Transform& t = rb.transform();
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();
-  const Quat inverse = glm::conjugate(rotation);
 
   // Children in registration order: the compound is the same for the same scene.
   std::vector<btTransform> poses;
@@ -514,9 +525,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   Vec3 weighted{0, 0, 0};
   for (auto& c : colliders) {
     if (c->body != &b || c->trigger || !c->shape || c->object) continue;
-    const Transform& ct = c->collider->object().transform();
-    const Vec3 localPosition = inverse * (ct.position() - position);
-    const Quat localRotation = inverse * ct.rotation();
+    const auto [localPosition, localRotation] = PoseInBody(c->collider->object().transform(), t);
     b.children.push_back(c.get());
     b.childPoses.emplace_back(localPosition, localRotation);
     const btTransform pose = ToBtPose(localPosition, localRotation) * c->offset;
@@ -677,14 +686,12 @@ void PhysicsWorld::Impl::SyncMoved() {
 void PhysicsWorld::Impl::CheckChildPoses(BodyRecord& b, bool all, unsigned long long since) {
   if (b.dirty || !b.body) return;
   const Transform& t = b.rigidbody->transform();
-  const Vec3 position = t.position();
-  const Quat inverse = glm::conjugate(t.rotation());
   for (size_t k = 0; k < b.children.size(); ++k) {
     const Transform& ct = b.children[k]->collider->object().transform();
     // A child's revision covers its body's too: both moving is a child moving.
     if (!all && ct.worldRevision() <= since) continue;
-    if (!SamePose(inverse * (ct.position() - position), inverse * ct.rotation(), b.childPoses[k].first,
-                  b.childPoses[k].second)) {
+    const auto [position, rotation] = PoseInBody(ct, t);
+    if (!SamePose(position, rotation, b.childPoses[k].first, b.childPoses[k].second)) {
       b.dirty = true;
       return;
     }
@@ -974,6 +981,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    // A ray that starts inside a shape may be told it hits it at once; that is no hit, and
+    // taken as the nearest it would hide everything behind it.
+    if (!(result.m_hitFraction > 0)) return m_closestHitFraction;
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRecord* collider = PhysicsWorld::Impl::ColliderOf(result.m_collisionObject, child);
     if (!collider || (Layers::Mask(collider->layer) & query.layerMask) == 0) return m_closestHitFraction;
@@ -1009,8 +1019,6 @@ std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, boo
   RayCollector collector(query, all);
   world->rayTest(from, to, collector);
   std::vector<RayHitRecord> hits = std::move(collector.hits);
-  // A ray that starts inside a shape reports it at distance 0; that shape is not hit.
-  std::erase_if(hits, [](const RayHitRecord& h) { return h.fraction <= 0; });
   std::stable_sort(hits.begin(), hits.end(), [](const RayHitRecord& x, const RayHitRecord& y) {
     return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->id < y.collider->id;
   });
@@ -1054,23 +1062,29 @@ void PhysicsWorld::DeliverContacts() { impl_->Deliver(); }
 
 void PhysicsWorld::Sync() { impl_->Sync(false); }
 
+const BodyRecord* PhysicsWorld::RecordOf(const Rigidbody* body) const {
+  return body && body->record_ && body->record_->world == impl_.get() ? body->record_ : nullptr;
+}
+
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                unsigned layerMask, bool hitTriggers) {
+                                                unsigned layerMask, bool hitTriggers, const Rigidbody* ignoreBody) {
   const float length = glm::length(direction);
   if (!(length > 0)) return std::nullopt;
   impl_->SyncMoved();
-  RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers, nullptr};
+  RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers,
+                 RecordOf(ignoreBody)};
   auto hits = impl_->CastRay(query, false);
   if (hits.empty()) return std::nullopt;
   return impl_->ToHit(query, hits[0]);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                 unsigned layerMask, bool hitTriggers) {
+                                                 unsigned layerMask, bool hitTriggers, const Rigidbody* ignoreBody) {
   const float length = glm::length(direction);
   if (!(length > 0)) return {};
   impl_->SyncMoved();
-  RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers, nullptr};
+  RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers,
+                 RecordOf(ignoreBody)};
   std::vector<RaycastHit> out;
   for (const RayHitRecord& hit : impl_->CastRay(query, true)) out.push_back(impl_->ToHit(query, hit));
   return out;

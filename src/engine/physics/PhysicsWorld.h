@@ -15,6 +15,9 @@ class Collider;
 class Rigidbody;
 class Scene;
 class WheelCollider;
+namespace physics_detail {
+struct BodyRecord;
+}
 
 // One scene's physics: its bodies, colliders and wheels in one world, stepped once per
 // physics step with a fixed step, so the same inputs give the same result bit for bit.
@@ -36,9 +39,9 @@ class PhysicsWorld : public SceneSystem, public Trackable {
   void DeliverContacts() override;
 
   std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, unsigned layerMask,
-                                    bool hitTriggers);
+                                    bool hitTriggers, const Rigidbody* ignoreBody = nullptr);
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                     unsigned layerMask, bool hitTriggers);
+                                     unsigned layerMask, bool hitTriggers, const Rigidbody* ignoreBody = nullptr);
 
   // Brings added, removed, moved and changed bodies and colliders into the world now.
   // Steps do it themselves; ray casts take in registrations and moves at once (moves seen by
@@ -58,6 +61,8 @@ class PhysicsWorld : public SceneSystem, public Trackable {
   void Unregister(Rigidbody& body);
   void Register(WheelCollider& wheel);
   void Unregister(WheelCollider& wheel);
+  // The body's record when it is in this world.
+  const physics_detail::BodyRecord* RecordOf(const Rigidbody* body) const;
 
   std::unique_ptr<Impl> impl_;
 };

@@ -269,6 +269,20 @@ TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
   }
 }
 
+// A body turned any way keeps its place in the world from step to step: rebuilt, it would
+// be woken every step and never sleep.
+TEST_F(PhysicsTest, TurnedBodiesRestAndSleepLikeStraightOnes) {
+  Floor();
+  std::vector<SceneObject*> boxes;
+  for (float yaw : {0.0f, 10.0f, 37.0f, 45.0f, 120.0f, 200.0f}) {
+    SceneObject* box = Box("Box " + std::to_string(static_cast<int>(yaw)), {yaw / 5, 0.5f, 0}, {1, 1, 1}, 1);
+    box->transform().SetEulerAngles({0, yaw, 0});
+    boxes.push_back(box);
+  }
+  RunSeconds(4);
+  for (SceneObject* box : boxes) EXPECT_TRUE(Body(box).IsSleeping()) << box->name;
+}
+
 TEST_F(PhysicsTest, ARestingBodyFallsAsleepAndWakesWhenPushed) {
   Floor();
   SceneObject* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 1);

@@ -65,11 +65,62 @@ TEST_F(RaycastTest, RaycastAllListsEveryHitNearestFirst) {
   EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100).size(), 2u);
 }
 
+TEST_F(RaycastTest, TheIgnoredBodyIsNotHitWithAnyOfItsColliders) {
+  SceneObject* ball = scene().Find("Ball");
+  SceneObject* bumper = Box("Bumper", {0, 0, -0.8f}, {1, 1, 0.2f}, 0, 0, ball);
+  const engine::Rigidbody* body = ball->GetComponent<engine::Rigidbody>();
+  const Vec3 from{0, 0, 6}, toBall{0, 0, 1};
+  EXPECT_EQ(Physics::Raycast(from, toBall, 100)->object, bumper);
+  EXPECT_FALSE(Physics::Raycast(from, toBall, 100, Physics::kAllLayers, false, body));
+  EXPECT_EQ(Physics::RaycastAll(from, toBall, 100).size(), 2u);
+  EXPECT_TRUE(Physics::RaycastAll(from, toBall, 100, Physics::kAllLayers, false, body).empty());
+  EXPECT_EQ(Physics::Raycast({0, 0, 10}, {0, 0, -1}, 100, Physics::kAllLayers, false, body)->object->name, "Wall")
+      << "the ray goes through it to what lies behind";
+}
+
 TEST_F(RaycastTest, ARayFromInsideAColliderDoesNotHitIt) {
   auto hit = Physics::Raycast({0, 0, 5}, {0, 0, 1});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object->name, "Ball");
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0})) << "no direction, no hit";
+}
+
+// Whatever the shape around the ray's start, the ray goes on to what lies beyond it.
+TEST_F(PhysicsTest, ARayFromInsideAShapeSeesWhatLiesBeyond) {
+  Box("Target", {0, 2, 40}, {400, 40, 1});
+  struct Case {
+    const char* what;
+    float yaw;  // of a bus's body, its box above its origin; < 0: a static box, then a ball
+    float height;
+  };
+  const Case cases[] = {
+      {"bus straight, sensor height", 0, 1.975f},
+      {"bus turned 10 degrees", 10, 1.975f},
+      {"bus turned 45 degrees", 45, 1.975f},
+      {"bus turned 10 degrees, lower", 10, 1.6f},
+      {"static box", -1, 2},
+      {"ball", -2, 2},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    x += 20;
+    SceneObject* around = nullptr;
+    if (c.yaw >= 0) {
+      around = Box(c.what, {x, 0, 0}, {2.55f, 2.85f, 12.5f}, 1000);
+      around->GetComponent<engine::BoxCollider>()->center = {0, 2.075f, 0};
+      Body(around).useGravity = false;
+      around->transform().SetEulerAngles({0, c.yaw, 0});
+    } else if (c.yaw == -1) {
+      around = Box(c.what, {x, 2, 0}, {2, 2, 4});
+    } else {
+      around = Ball(c.what, {x, 2, 0}, 1);
+    }
+    const Vec3 origin = around->transform().position() + Vec3(0, c.yaw >= 0 ? c.height : 0, 0);
+    auto hit = Physics::Raycast(origin, around->transform().forward(), 100);
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->object->name, "Target") << c.what;
+    EXPECT_NEAR(hit->point.z, 39.5f, 1e-3f) << c.what;
+  }
 }
 
 TEST_F(RaycastTest, SeesCollidersAddedMovedAndRemovedThisFrame) {
