@@ -64,11 +64,26 @@ void Scene::Destroy(Component* component) {
   component->destroyed_ = true;
 }
 
+namespace {
+
+// The first object in hierarchy order, from `object` (live and active) down, that matches;
+// inactive subtrees are skipped whole, since nothing below them is active.
+template <class Match>
+SceneObject* FirstActive(SceneObject* object, const Match& match) {
+  if (match(*object)) return object;
+  for (SceneObject* child : object->children()) {
+    if (child->IsDestroyed() || !child->activeSelf()) continue;
+    if (SceneObject* found = FirstActive(child, match)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
-  std::vector<SceneObject*> all;
-  CollectAll(all);
-  for (SceneObject* o : all) {
-    if (o->tag == tag && o->activeInHierarchy()) return o;
+  for (SceneObject* root : roots_) {
+    if (root->destroyed_ || !root->active_) continue;
+    if (SceneObject* o = FirstActive(root, [tag](const SceneObject& candidate) { return candidate.tag == tag; })) return o;
   }
   return nullptr;
 }
@@ -87,10 +102,9 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
     SceneObject* o = FindPath(nameOrPath);
     return o && o->activeInHierarchy() ? o : nullptr;
   }
-  std::vector<SceneObject*> all;
-  CollectAll(all);
-  for (SceneObject* o : all) {
-    if (o->name == nameOrPath && o->activeInHierarchy()) return o;
+  for (SceneObject* root : roots_) {
+    if (root->destroyed_ || !root->active_) continue;
+    if (SceneObject* o = FirstActive(root, [nameOrPath](const SceneObject& candidate) { return candidate.name == nameOrPath; })) return o;
   }
   return nullptr;
 }

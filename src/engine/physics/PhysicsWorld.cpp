@@ -241,6 +241,7 @@ BodyRecord* PhysicsWorld::Impl::Add(Rigidbody& rigidbody) {
   BodyRecord* raw = record.get();
   bodies.push_back(std::move(record));
   bodiesChanged = true;
+  ++bodyRevision;
   return raw;
 }
 
@@ -259,6 +260,7 @@ void PhysicsWorld::Impl::Remove(BodyRecord* record) {
   std::erase(writeOrder, record);
   std::erase_if(bodies, [record](const auto& b) { return b.get() == record; });
   bodiesChanged = true;
+  ++bodyRevision;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -278,6 +280,7 @@ void PhysicsWorld::Impl::Dismantle(BodyRecord& b) {
   if (b.inWorld) {
     world->removeRigidBody(b.body.get());
     b.inWorld = false;
+    ++bodyRevision;
   }
   if (b.body) b.body->setCollisionShape(b.placeholder.get());
   b.compound.reset();
@@ -597,6 +600,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
   }
   world->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
+  ++bodyRevision;
   b.dirty = false;
   b.builtMass = rb.mass;
   b.depth = 0;
@@ -1102,11 +1106,13 @@ void PhysicsWorld::Register(WheelCollider& wheel) {
   if (wheel.world_) return;
   wheel.world_ = this;
   impl_->wheels.push_back(&wheel);
+  ++impl_->bodyRevision;
 }
 
 void PhysicsWorld::Unregister(WheelCollider& wheel) {
   if (wheel.world_ != this) return;
   std::erase(impl_->wheels, &wheel);
+  ++impl_->bodyRevision;
   wheel.world_ = nullptr;
 }
 

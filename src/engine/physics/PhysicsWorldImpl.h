@@ -174,6 +174,14 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<physics_detail::ColliderRecord>> colliders;  // registration order
   std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;
   std::vector<WheelCollider*> wheels;
+  // Wheels by body (nullptr: on none), as last grouped.
+  std::vector<std::pair<physics_detail::BodyRecord*, std::vector<WheelCollider*>>> wheelGroups;
+  std::vector<WheelCollider*> wheelsInGroups;
+  bool wheelGroupsBuilt = false;
+  // Advanced whenever a body or a wheel comes or goes, or a body enters or leaves Bullet's world.
+  unsigned long long bodyRevision = 0;
+  unsigned long long wheelBodyRevision = 0;
+  unsigned long long wheelHierarchy = 0;
   unsigned long long nextId = 1;
   unsigned long long layerRevision = 0;
   bool bodiesChanged = true;
@@ -219,6 +227,7 @@ struct PhysicsWorld::Impl {
   void RebuildBody(physics_detail::BodyRecord& body);
   // Takes the body out of the world and drops its compound; the next sync rebuilds it.
   void Dismantle(physics_detail::BodyRecord& body);
+  void GroupWheels();
   void RunWheels(float step);
   // Every pose with `all`, else those whose transforms moved after revision `since`.
   void SyncPoses(bool forStep, bool all, unsigned long long since);

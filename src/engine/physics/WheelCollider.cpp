@@ -168,12 +168,18 @@ void Brake(float& spin, float& impulse, float torque, float inertia, float step)
 
 }  // namespace
 
-void PhysicsWorld::Impl::RunWheels(float step) {
-  if (wheels.empty()) return;
-  // Wheels by body, both in registration order.
-  std::vector<std::pair<BodyRecord*, std::vector<WheelCollider*>>> groups;
+void PhysicsWorld::Impl::GroupWheels() {
+  const bool valid = wheelGroupsBuilt && wheelBodyRevision == bodyRevision &&
+                     wheelHierarchy == Transform::hierarchyRevision() &&
+                     std::all_of(wheelsInGroups.begin(), wheelsInGroups.end(), [](const WheelCollider* w) {
+                       return IsLiveOnActiveObject(w) && w->enabled();
+                     });
+  if (valid) return;
+  wheelGroups.clear();
+  wheelsInGroups.clear();
   for (WheelCollider* wheel : wheels) {
     if (!IsLiveOnActiveObject(wheel) || !wheel->enabled()) continue;
+    wheelsInGroups.push_back(wheel);
     BodyRecord* body = nullptr;
     for (SceneObject* o = &wheel->object(); o && !body; o = o->parent()) {
       for (const auto& c : o->components()) {
@@ -184,18 +190,32 @@ void PhysicsWorld::Impl::RunWheels(float step) {
         }
       }
     }
-    if (!body) {
-      wheel->grounded_ = false;
-      wheel->hit_ = WheelHit{};
-      continue;
-    }
-    auto it = std::find_if(groups.begin(), groups.end(), [body](const auto& g) { return g.first == body; });
-    if (it == groups.end()) groups.push_back({body, {wheel}});
+    auto it = std::find_if(wheelGroups.begin(), wheelGroups.end(), [body](const auto& g) { return g.first == body; });
+    if (it == wheelGroups.end()) wheelGroups.push_back({body, {wheel}});
     else it->second.push_back(wheel);
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const auto& x, const auto& y) { return x.first->id < y.first->id; });
+  // Those on no body last, then by body in registration order.
+  std::stable_sort(wheelGroups.begin(), wheelGroups.end(), [](const auto& x, const auto& y) {
+    return x.first && (!y.first || x.first->id < y.first->id);
+  });
+  wheelGroupsBuilt = true;
+  wheelBodyRevision = bodyRevision;
+  wheelHierarchy = Transform::hierarchyRevision();
+}
 
-  for (auto& [record, list] : groups) {
+void PhysicsWorld::Impl::RunWheels(float step) {
+  if (wheels.empty()) return;
+  // Wheels by body, both in registration order; the grouping holds until a body, a wheel or
+  // the hierarchy changes.
+  GroupWheels();
+  for (auto& [record, list] : wheelGroups) {
+    if (!record) {
+      for (WheelCollider* wheel : list) {
+        wheel->grounded_ = false;
+        wheel->hit_ = WheelHit{};
+      }
+      continue;
+    }
     btRigidBody& body = *record->body;
     const Rigidbody& rb = *record->rigidbody;
     const bool moving = !record->kinematic;

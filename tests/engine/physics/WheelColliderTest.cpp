@@ -240,6 +240,31 @@ TEST_F(WheelTest, TheVisualWheelHangsAtFullTravelInTheAir) {
   EXPECT_NEAR(glm::length(turn * engine::math::kForward - engine::math::kRight), 0.0f, 1e-4f) << "steered to +x";
 }
 
+// A wheel drives the body above it as the hierarchy stands at each step: one added later,
+// one moved out from under its body, one taken off it.
+TEST_F(WheelTest, AWheelFollowsTheBodyItIsUnderAtEachStep) {
+  Floor();
+  const Vehicle v = Build(1000);
+  Settle(v);
+  ASSERT_TRUE(v.fl().isGrounded());
+  SceneObject* cart = Create("Cart");
+  cart->transform().localPosition = {10, 0.5f, 0};
+  v.fl().object().SetParent(cart, false);
+  v.fl().object().transform().localPosition = {0, 0, 0};
+  RunFrames(1);
+  EXPECT_FALSE(v.fl().isGrounded()) << "under no body: no ground ray";
+  EXPECT_TRUE(v.fr().isGrounded()) << "the others still carry the vehicle";
+  cart->AddComponent<engine::Rigidbody>()->mass = 50;
+  RunFrames(1);
+  EXPECT_TRUE(v.fl().isGrounded()) << "the cart's new body rides on it";
+  v.fr().SetEnabled(false);
+  RunFrames(1);
+  EXPECT_FALSE(v.fr().isGrounded());
+  v.fr().SetEnabled(true);
+  RunFrames(1);
+  EXPECT_TRUE(v.fr().isGrounded());
+}
+
 TEST_F(WheelTest, TheSameDriveTwiceEndsBitIdentical) {
   auto drive = [this] {
     Floor();
