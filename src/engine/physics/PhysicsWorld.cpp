@@ -27,6 +27,8 @@ constexpr float kContactSlop = 0.01f;
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
 constexpr float kHullMargin = 0.005f;
+// Up to this many objects in the world, rays test each object's bounds in turn.
+constexpr int kDirectRayObjects = 64;
 
 ObjectInfo* InfoOf(const btCollisionObject* object) {
   return object ? static_cast<ObjectInfo*>(object->getUserPointer()) : nullptr;
@@ -1000,7 +1002,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
       hits.push_back(hit);
       return m_closestHitFraction;
     }
-    if (hits.empty() || hit.fraction < hits[0].fraction) {
+    // Ties go to the older collider, as in the sorted list, whatever order the objects come in.
+    if (hits.empty() || hit.fraction < hits[0].fraction ||
+        (hit.fraction == hits[0].fraction && collider->id < hits[0].collider->id)) {
       hits.assign(1, hit);
       m_closestHitFraction = result.m_hitFraction;
       m_collisionObject = result.m_collisionObject;
@@ -1021,7 +1025,32 @@ std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, boo
   const btVector3 from = ToBt(query.origin);
   const btVector3 to = ToBt(query.origin + query.direction * length);
   RayCollector collector(query, all);
-  world->rayTest(from, to, collector);
+  const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  if (objects.size() > kDirectRayObjects) {
+    world->rayTest(from, to, collector);
+  } else {
+    // A world this small is quicker tested object by object than through the broadphase tree.
+    const btVector3 along = to - from;
+    btVector3 inverse;
+    unsigned sign[3];
+    for (int k = 0; k < 3; ++k) {
+      inverse[k] = along[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / along[k];
+      sign[k] = inverse[k] < 0;
+    }
+    btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+    fromPose.setOrigin(from);
+    toPose.setOrigin(to);
+    for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
+      btCollisionObject* object = objects[i];
+      btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+      if (!proxy || !collector.needsCollision(proxy)) continue;
+      const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+      btScalar enter = 0;
+      if (!btRayAabb2(from, inverse, sign, bounds, enter, 0, collector.m_closestHitFraction)) continue;
+      btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
+                                      collector);
+    }
+  }
   std::vector<RayHitRecord> hits = std::move(collector.hits);
   std::stable_sort(hits.begin(), hits.end(), [](const RayHitRecord& x, const RayHitRecord& y) {
     return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->id < y.collider->id;

@@ -78,6 +78,24 @@ TEST_F(RaycastTest, TheIgnoredBodyIsNotHitWithAnyOfItsColliders) {
       << "the ray goes through it to what lies behind";
 }
 
+// Small worlds and crowded ones are searched differently; both find the same.
+TEST_F(PhysicsTest, RaysFindTheSameInSmallAndCrowdedWorlds) {
+  for (int count : {5, 200}) {
+    engine().NewScene("Row");
+    for (int k = 0; k < count; ++k) Box("Post " + std::to_string(k), {0, 0, 10.0f + 3 * k}, {1, 1, 1});
+    // Beside the ray: the crowd the broadphase is for.
+    for (int k = 0; k < count; ++k) Box("Aside " + std::to_string(k), {5.0f + k, 0, 0}, {1, 1, 1});
+    auto nearest = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 1000);
+    ASSERT_TRUE(nearest) << count;
+    EXPECT_EQ(nearest->object->name, "Post 0") << count;
+    EXPECT_NEAR(nearest->distance, 9.5f, 1e-3f) << count;
+    const auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 1000);
+    ASSERT_EQ(all.size(), static_cast<size_t>(count)) << count;
+    EXPECT_EQ(all.back().object->name, "Post " + std::to_string(count - 1)) << count;
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 0, 1}, 1000)) << count << ": above them all";
+  }
+}
+
 TEST_F(RaycastTest, ARayFromInsideAColliderDoesNotHitIt) {
   auto hit = Physics::Raycast({0, 0, 5}, {0, 0, 1});
   ASSERT_TRUE(hit);
@@ -141,7 +159,9 @@ TEST_F(PhysicsTest, QueriesBetweenStepsSeeWhatCodeMoved) {
   SceneObject* ball = Ball("Ball", {0, 50, 0}, 0.5f, 1);
   Body(ball).useGravity = false;
   auto* sensor = Create("Sensor", ball);
-  sensor->AddComponent<engine::BoxCollider>()->isTrigger = true;
+  auto* trigger = sensor->AddComponent<engine::BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = {2, 2, 2};
   RunFrames(1);
   struct Case {
     const char* what;
@@ -158,8 +178,8 @@ TEST_F(PhysicsTest, QueriesBetweenStepsSeeWhatCodeMoved) {
        false},
       {"a body teleported", [](auto&, auto& b) { b.transform().SetPosition({0, 0, 2}); }, {0, 0, 0}, "Ball",
        1.5f, false},
-      {"a trigger below the body follows it", [](auto&, auto& b) { b.transform().SetPosition({0, 0, 1}); },
-       {0, 0, 0}, "Sensor", 0.5f, true},
+      {"a trigger below the body follows it", [](auto&, auto& b) { b.transform().SetPosition({0, 0, 2}); },
+       {0, 0, 0}, "Sensor", 1.0f, true},
       {"the post put back", [](auto& r, auto& b) {
          r.transform().localScale = {1, 1, 1};
          b.transform().SetPosition({0, 50, 0});
