@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "input/PlayerControl.h"
@@ -57,15 +58,20 @@ HeadlessRace::Outcome HeadlessRace::Run(
   engine_.LoadScene(settings_.scene);
   engine::HeadlessRunner runner(engine_, kFrameTime);
   runner.RunFrames(1);  // the grid is spawned before the first frame
-  if (Racers().empty()) return Outcome::NoRacers;
+  // The racers are the ones spawned before the first frame; looking them up once spares a
+  // search of every component in the scene each frame.
+  spawned_.clear();
+  engine::Ref<Statistics> player;
+  for (Statistics* racer : engine_.scene().FindComponents<Statistics>()) {
+    spawned_.emplace_back(racer);
+    if (racer->object().CompareTag("Player")) player = racer;
+  }
+  if (spawned_.empty()) return Outcome::NoRacers;
   // The race hands the player's bus back to the player at moments of its own (a time trial
   // does at the start line); here the AI keeps it.
-  auto keepPlayerWithTheAi = [this] {
-    for (Statistics* racer : Racers()) {
-      if (!racer->object().CompareTag("Player")) continue;
-      const PlayerControl* player = racer->GetComponent<PlayerControl>();
-      if (player && player->enabled()) racer->AIMode();
-    }
+  auto keepPlayerWithTheAi = [&] {
+    const PlayerControl* control = player ? player->GetComponent<PlayerControl>() : nullptr;
+    if (control && control->enabled()) player->AIMode();
   };
   keepPlayerWithTheAi();
 
@@ -102,7 +108,10 @@ std::vector<Statistics*> HeadlessRace::Racers() const {
 }
 
 bool HeadlessRace::Over() const {
-  const std::vector<Statistics*> racers = Racers();
+  std::vector<const Statistics*> racers;
+  for (const engine::Ref<Statistics>& racer : spawned_) {
+    if (racer) racers.push_back(racer.get());
+  }
   if (settings_.type == RaceType::TimeTrial) {
     // Laps never end a time trial: it is over when the player has driven the asked laps.
     for (const Statistics* s : racers) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EventLog.h"
+#include "engine/core/Ref.h"
 #include "race/RaceManager.h"
 
 namespace engine {
@@ -72,4 +73,5 @@ class HeadlessRace {
   engine::Engine& engine_;
   Settings settings_;
   engine::EventLog events_;
+  std::vector<engine::Ref<Statistics>> spawned_;  // the racers on the grid, found once
 };
