@@ -343,8 +343,7 @@ TEST_F(OffscreenRenderTest, TheFirstPictureWithNewTexturesIsLitAndShadowedLikeTh
   settings->shadowDistance = 40;
   auto ground = Flat("Standard", Color::White());
   // Cyan: no red, which is what a depth comparison against a colour texture would read.
-  std::vector<std::uint8_t> cyan;
-  for (int k = 0; k < 4; ++k) cyan.insert(cyan.end(), {0, 255, 255, 255});
+  const std::vector<std::uint8_t> cyan = {0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255};
   ground->mainTexture = std::make_shared<engine::Texture>("Cyan", 2, 2, cyan);
   ground->renderQueue = 1000;  // drawn first, so its texture goes up while the shadow map is bound
   AddMesh("Ground", engine::Primitives::Plane(), ground, {0, 0, 0}, Vec3(3))->castShadows = false;
