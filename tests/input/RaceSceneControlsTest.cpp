@@ -49,9 +49,12 @@ class RaceSceneControlsTest : public testing_support::GameTest {
     ASSERT_TRUE(control->enabled());
   }
 
+  // The player's respawns: an opponent that comes to grief on its own is not the player's doing.
   int Respawns() const {
     int count = 0;
-    for (const auto& event : log_.Events()) count += event["event"] == "respawn";
+    for (const auto& event : log_.Events()) {
+      count += event["event"] == "respawn" && event.value("racer", "") == RaceManager::RacerLabel(*stats);
+    }
     return count;
   }
 
