@@ -19,9 +19,11 @@ SIZES = ["1280x720", "2340x1080"]
 
 # name, preferences, screenshot options
 SHOTS = [
-    ("HUD-race", {}, ["--seconds", "16", "--seed", "1"]),
-    ("HUD-touch", {}, ["--seconds", "16", "--seed", "1", "--touch-controls"]),
-    ("HUD-paused", {}, ["--seconds", "16", "--seed", "1", "--pause"]),
+    # Some 15 s after the release, with the AI at the player's wheel, once the pack has spread
+    # out a little behind the player's bus.
+    ("HUD-race", {}, ["--seconds", "26", "--seed", "1", "--ai-player"]),
+    ("HUD-touch", {}, ["--seconds", "26", "--seed", "1", "--ai-player", "--touch-controls"]),
+    ("HUD-paused", {}, ["--seconds", "26", "--seed", "1", "--ai-player", "--pause"]),
     # A bus left standing is the last one in when the first elimination comes.
     ("HUD-knocked-out", {"RaceType": ("string", "Elimination")}, ["--seconds", "48", "--seed", "1", "--touch-controls"]),
     # One lap with the AI at the player's wheel runs on to the results; with this seed the
