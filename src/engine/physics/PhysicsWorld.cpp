@@ -1017,6 +1017,77 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   std::vector<RayHitRecord> hits;
 };
 
+// Where a ray from `from` to `to` (world space) enters a box placed at `pose`: the fraction
+// along it and the face's normal in world space. A ray that starts inside or misses finds none.
+bool RayEntersBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
+                  btScalar before, btScalar& fraction, btVector3& normal) {
+  const btVector3 a = pose.invXform(from);
+  const btVector3 along = pose.getBasis().transpose() * (to - from);
+  btScalar enter = 0, exit = before;
+  int axis = -1;
+  bool inside = true;
+  for (int k = 0; k < 3; ++k) {
+    if (a[k] < -half[k] || a[k] > half[k]) inside = false;
+    if (along[k] == 0) {
+      if (a[k] < -half[k] || a[k] > half[k]) return false;
+      continue;
+    }
+    const btScalar inverse = 1 / along[k];
+    btScalar t0 = (-half[k] - a[k]) * inverse, t1 = (half[k] - a[k]) * inverse;
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axis = k;
+    }
+    exit = std::min(exit, t1);
+    if (enter > exit) return false;
+  }
+  if (inside || axis < 0 || !(enter > 0)) return false;
+  btVector3 local(0, 0, 0);
+  local[axis] = along[axis] > 0 ? -1 : 1;
+  normal = pose.getBasis() * local;
+  fraction = enter;
+  return true;
+}
+
+// A box, or a compound made only of boxes, is tested face by face instead of by Bullet's
+// general convex cast: the same hits for a fraction of the cost. False: not such a shape.
+bool RayTestBoxes(const btVector3& from, const btVector3& to, const btCollisionObject* object, RayCollector& collector) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  auto report = [&](btScalar fraction, const btVector3& normal, int child) {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalRayResult result(object, child >= 0 ? &info : nullptr, normal, fraction);
+    collector.addSingleResult(result, true);
+  };
+  btScalar fraction = 0;
+  btVector3 normal;
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const auto* box = static_cast<const btBoxShape*>(shape);
+    if (RayEntersBox(from, to, object->getWorldTransform(), box->getHalfExtentsWithMargin(),
+                     collector.m_closestHitFraction, fraction, normal)) {
+      report(fraction, normal, -1);
+    }
+    return true;
+  }
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  const int count = compound->getNumChildShapes();
+  for (int i = 0; i < count; ++i) {
+    if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const auto* box = static_cast<const btBoxShape*>(compound->getChildShape(i));
+    const btTransform pose = object->getWorldTransform() * compound->getChildTransform(i);
+    // Every box's own nearest entry: the collector picks among them and breaks ties by age.
+    if (RayEntersBox(from, to, pose, box->getHalfExtentsWithMargin(), 1, fraction, normal)) {
+      report(fraction, normal, i);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, bool all) {
@@ -1047,6 +1118,7 @@ std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, boo
       const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
       btScalar enter = 0;
       if (!btRayAabb2(from, inverse, sign, bounds, enter, 0, collector.m_closestHitFraction)) continue;
+      if (RayTestBoxes(from, to, object, collector)) continue;
       btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
                                       collector);
     }

@@ -286,3 +286,48 @@ TEST_F(PhysicsTest, ATerrainWithTheWrongNumberOfSamplesLogsAndStaysOpen) {
 }
 
 }  // namespace
+
+// Boxes alone and boxes on a body are hit on the face the ray meets, whatever their turn.
+TEST_F(PhysicsTest, RaysMeetTheFacesOfTurnedBoxes) {
+  SceneObject* crate = Box("Crate", {0, 0, 10}, {2, 2, 2});
+  crate->transform().localRotation = glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0));
+  SceneObject* cart = Box("Cart", {10, 0, 0}, {2, 1, 4}, 5);
+  Body(cart).useGravity = false;
+  SceneObject* roof = Box("Roof", {0, 1, 1}, {2, 1, 1}, 0, 0, cart);
+  const float corner = 10 - std::sqrt(2.0f);
+  struct Case {
+    const char* what;
+    Vec3 origin, direction;
+    SceneObject* expected;
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {"onto a turned box's corner edge", {0, 0, 0}, {0, 0, 1}, crate, corner, {}},
+      {"down onto the body's roof", {10, 5, 1}, {0, -1, 0}, roof, 3.5f, {0, 1, 0}},
+      {"down onto the body beside the roof", {10, 5, -1}, {0, -1, 0}, cart, 4.5f, {0, 1, 0}},
+      {"from inside the body", {10, 0, -1}, {0, -1, 0}, nullptr, 0, {}},
+      {"past the body", {10, 5, 3}, {1, 0, 0}, nullptr, 0, {}},
+  };
+  RunFrames(1);
+  for (const Case& c : cases) {
+    auto hit = Physics::Raycast(c.origin, c.direction, 50);
+    if (!c.expected) {
+      EXPECT_FALSE(hit) << c.what << ": hit " << hit->object->name;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->object, c.expected) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+    if (glm::length(c.normal) > 0) {
+      EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-3f) << c.what;
+    }
+  }
+  // The turned box's face seen head on: it faces back along the ray.
+  const Vec3 face = glm::normalize(crate->transform().rotation() * Vec3(1, 0, 0));
+  auto hit = Physics::Raycast(crate->transform().position() + face * 5.0f, -face, 50);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, crate);
+  EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(hit->normal - face), 0.0f, 1e-3f);
+}
