@@ -354,6 +354,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
   r.meshInterface.reset();
   r.meshVertices.clear();
   r.meshIndices.clear();
+  r.meshGrid.reset();
   r.heightData.clear();
   r.offset.setIdentity();
   r.volume = 0;
@@ -435,6 +436,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
             static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
             static_cast<int>(r.meshVertices.size()), r.meshVertices[0].m_floats, static_cast<int>(sizeof(btVector3)));
         r.shape = std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true);
+        r.meshGrid = std::make_unique<MeshGrid>();
+        r.meshGrid->Build(r.meshVertices, r.meshIndices);
       }
       break;
     }
@@ -973,6 +976,99 @@ void PhysicsWorld::Impl::Deliver() {
 // ---------------------------------------------------------------------------------------
 // Ray casts
 
+void MeshGrid::Build(const std::vector<btVector3>& vertices, const std::vector<int>& indices) {
+  const int count = static_cast<int>(indices.size() / 3);
+  btVector3 high = vertices[0];
+  low = vertices[0];
+  for (const btVector3& v : vertices) {
+    low.setMin(v);
+    high.setMax(v);
+  }
+  // About four cells a triangle, square, at most 1024 along a side.
+  const float width = std::max(high.x() - low.x(), 1e-3f), depth = std::max(high.z() - low.z(), 1e-3f);
+  columns = rows = 0;
+  if (!std::isfinite(width * depth + low.x() + low.z())) return;  // no grid: rays walk the tree
+  cell = std::max({std::sqrt(width * depth / (4.0f * std::max(count, 1))), width / 1024, depth / 1024, 1e-3f});
+  columns = std::max(1, static_cast<int>(std::ceil(width / cell)));
+  rows = std::max(1, static_cast<int>(std::ceil(depth / cell)));
+  auto span = [&](int t, int& ax, int& az, int& bx, int& bz) {
+    btVector3 lo = vertices[indices[3 * t]], hi = lo;
+    for (int k = 1; k < 3; ++k) {
+      lo.setMin(vertices[indices[3 * t + k]]);
+      hi.setMax(vertices[indices[3 * t + k]]);
+    }
+    // A triangle with a corner at no finite place is hit by no ray: it goes in no cell.
+    if (!Cells(lo, hi, columns * rows, ax, az, bx, bz)) {
+      ax = az = 0;
+      bx = bz = -1;
+    }
+  };
+  // A long triangle slanting across the grid misses most cells of its bounds: it goes only
+  // in those its outline (seen from above) may touch.
+  const float slack = cell * 1e-3f;
+  auto touches = [&](int t, int x, int z) {
+    const float lx = low.x() + x * cell - slack, hx = lx + cell + 2 * slack;
+    const float lz = low.z() + z * cell - slack, hz = lz + cell + 2 * slack;
+    for (int e = 0; e < 3; ++e) {
+      const btVector3& p = vertices[indices[3 * t + e]];
+      const btVector3& q = vertices[indices[3 * t + (e + 1) % 3]];
+      const float nx = q.z() - p.z(), nz = p.x() - q.x();
+      float tmin = 1e30f, tmax = -1e30f;
+      for (int k = 0; k < 3; ++k) {
+        const btVector3& v = vertices[indices[3 * t + k]];
+        const float d = nx * v.x() + nz * v.z();
+        tmin = std::min(tmin, d);
+        tmax = std::max(tmax, d);
+      }
+      const float cx = nx * (nx > 0 ? lx : hx) + nz * (nz > 0 ? lz : hz);  // the cell's least
+      const float dx = nx * (nx > 0 ? hx : lx) + nz * (nz > 0 ? hz : lz);  // and greatest
+      const float margin = (std::abs(nx) + std::abs(nz)) * slack;
+      if (dx < tmin - margin || cx > tmax + margin) return false;
+    }
+    return true;
+  };
+  std::vector<int> counts(static_cast<size_t>(columns) * rows + 1, 0);
+  int ax, az, bx, bz;
+  for (int t = 0; t < count; ++t) {
+    span(t, ax, az, bx, bz);
+    for (int z = az; z <= bz; ++z)
+      for (int x = ax; x <= bx; ++x)
+        if (touches(t, x, z)) ++counts[z * columns + x];
+  }
+  starts.assign(counts.size(), 0);
+  for (size_t c = 1; c < counts.size(); ++c) starts[c] = starts[c - 1] + counts[c - 1];
+  triangles.assign(starts.back(), 0);
+  std::vector<int> next(starts.begin(), starts.end() - 1);
+  for (int t = 0; t < count; ++t) {
+    span(t, ax, az, bx, bz);
+    for (int z = az; z <= bz; ++z)
+      for (int x = ax; x <= bx; ++x)
+        if (touches(t, x, z)) triangles[next[z * columns + x]++] = t;
+  }
+}
+
+bool MeshGrid::Cells(const btVector3& from, const btVector3& to, int most, int& x0, int& z0, int& x1, int& z1) const {
+  // A cell's bounds are taken a little wide, so a triangle on a border is in both cells.
+  if (columns == 0) return false;
+  const float slack = cell * 1e-3f;
+  auto index = [&](float value, float origin, int size) {
+    return static_cast<int>(std::clamp(std::floor((value - origin) / cell), -1.0f, static_cast<float>(size)));
+  };
+  const float lx = std::min(from.x(), to.x()) - slack, hx = std::max(from.x(), to.x()) + slack;
+  const float lz = std::min(from.z(), to.z()) - slack, hz = std::max(from.z(), to.z()) + slack;
+  if (!std::isfinite(lx + hx + lz + hz)) return false;
+  x0 = std::max(index(lx, low.x(), columns), 0);
+  x1 = std::min(index(hx, low.x(), columns), columns - 1);
+  z0 = std::max(index(lz, low.z(), rows), 0);
+  z1 = std::min(index(hz, low.z(), rows), rows - 1);
+  if (x0 > x1 || z0 > z1) {  // wholly beside the mesh: no cells, nothing to test
+    x0 = z0 = 0;
+    x1 = z1 = -1;
+    return true;
+  }
+  return static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) <= most;
+}
+
 namespace {
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
@@ -1016,6 +1112,52 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   bool all;
   std::vector<RayHitRecord> hits;
 };
+
+// At most this many cells of a mesh's grid under a ray, else it walks the mesh's tree.
+constexpr int kGridRayCells = 4;
+
+struct TriangleRay : btTriangleRaycastCallback {
+  TriangleRay(const btVector3& from, const btVector3& to, const btCollisionObject* o, RayCollector& c)
+      : btTriangleRaycastCallback(from, to, c.m_flags), object(o), collector(c) {}
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = part;
+    info.m_triangleIndex = triangle;
+    btCollisionWorld::LocalRayResult result(object, &info, normal, fraction);
+    return collector.addSingleResult(result, false);
+  }
+  const btCollisionObject* object;
+  RayCollector& collector;
+};
+
+// A short ray against a static mesh through its grid, with Bullet's own triangle test.
+// False: the ray covers too many cells, or wants every hit (a triangle may sit in two cells),
+// and the caller walks the tree.
+bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, RayCollector& collector) {
+  if (collector.all) return false;
+  const ObjectInfo* info = InfoOf(object);
+  const ColliderRecord* record = info ? info->collider : nullptr;
+  if (!record || !record->meshGrid || record->shape.get() != object->getCollisionShape()) return false;
+  const MeshGrid& grid = *record->meshGrid;
+  const btTransform toLocal = object->getWorldTransform().inverse();
+  const btVector3 a = toLocal * from, b = toLocal * to;
+  int x0, z0, x1, z1;
+  if (!grid.Cells(a, b, kGridRayCells, x0, z0, x1, z1)) return false;
+  TriangleRay ray(a, b, object, collector);
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) {
+      const int c = z * grid.columns + x;
+      for (int k = grid.starts[c]; k < grid.starts[c + 1]; ++k) {
+        const int t = grid.triangles[k];
+        btVector3 corners[3] = {record->meshVertices[record->meshIndices[3 * t]],
+                                record->meshVertices[record->meshIndices[3 * t + 1]],
+                                record->meshVertices[record->meshIndices[3 * t + 2]]};
+        ray.processTriangle(corners, 0, t);
+      }
+    }
+  }
+  return true;
+}
 
 // Where a ray from `from` to `to` (world space) enters a box placed at `pose`: the fraction
 // along it and the face's normal in world space. A ray that starts inside or misses finds none.
@@ -1119,6 +1261,7 @@ std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, boo
       btScalar enter = 0;
       if (!btRayAabb2(from, inverse, sign, bounds, enter, 0, collector.m_closestHitFraction)) continue;
       if (RayTestBoxes(from, to, object, collector)) continue;
+      if (RayTestGrid(from, to, object, collector)) continue;
       btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
                                       collector);
     }

@@ -55,6 +55,20 @@ struct ShapeKey {
   bool operator==(const ShapeKey& other) const;
 };
 
+// A static mesh's triangles bucketed by columns across its x and z: a short ray, such as a
+// wheel's, finds the few it can touch without walking the mesh's tree.
+struct MeshGrid {
+  btVector3 low{0, 0, 0};  // corner of cell (0, 0), the mesh's own space
+  float cell = 1;
+  int columns = 0, rows = 0;        // cells along x and z
+  std::vector<int> starts;          // cell c's triangles: triangles[starts[c] .. starts[c + 1])
+  std::vector<int> triangles;       // triangle numbers
+
+  void Build(const std::vector<btVector3>& vertices, const std::vector<int>& indices);
+  // The cells under the box [from, to] (in x and z), or false when it covers more than `most`.
+  bool Cells(const btVector3& from, const btVector3& to, int most, int& x0, int& z0, int& x1, int& z1) const;
+};
+
 struct ColliderRecord {
   PhysicsWorld::Impl* world = nullptr;
   Collider* collider = nullptr;
@@ -65,6 +79,7 @@ struct ColliderRecord {
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
   std::vector<btVector3> meshVertices;
   std::vector<int> meshIndices;
+  std::unique_ptr<MeshGrid> meshGrid;  // for a non-convex mesh
   std::vector<float> heightData;
   btTransform offset = btTransform::getIdentity();  // the shape in the object's frame
   float volume = 0;

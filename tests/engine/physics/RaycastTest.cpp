@@ -287,6 +287,73 @@ TEST_F(PhysicsTest, ATerrainWithTheWrongNumberOfSamplesLogsAndStaysOpen) {
 
 }  // namespace
 
+namespace {
+
+// A tilted plane y = 0.2 x - 0.1 z, cut into a 30 x 30 grid of 1 m squares, two triangles each.
+void TiltedPlane(engine::MeshCollider& mesh) {
+  std::vector<Vec3> vertices;
+  std::vector<int> triangles;
+  for (int z = 0; z <= 30; ++z) {
+    for (int x = 0; x <= 30; ++x) vertices.push_back({x - 15.0f, 0.2f * (x - 15) - 0.1f * (z - 15), z - 15.0f});
+  }
+  for (int z = 0; z < 30; ++z) {
+    for (int x = 0; x < 30; ++x) {
+      const int a = z * 31 + x, b = a + 1, c = a + 31, d = c + 1;
+      triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+  }
+  mesh.SetMesh(vertices, triangles);
+}
+
+}  // namespace
+
+// Short rays (a wheel's) and long ones take different paths through a mesh; both must find
+// the same surface, on cell borders and on a mesh that is moved and turned.
+TEST_F(PhysicsTest, ShortAndLongRaysFindTheSameSurfaceOfAMovedMesh) {
+  SceneObject* ground = Create("Ground");
+  ground->transform().localPosition = {100, 2, -50};
+  ground->transform().localRotation = glm::angleAxis(glm::radians(30.0f), Vec3(0, 1, 0));
+  TiltedPlane(*ground->AddComponent<engine::MeshCollider>());
+  const engine::Transform& t = ground->transform();
+  const Vec3 normal = glm::normalize(t.rotation() * Vec3(-0.2f, 1, 0.1f));
+  const Vec3 onPlane = t.TransformPoint({0, 0, 0});
+  struct Case {
+    const char* what;
+    Vec3 local;      // the ray's start in the mesh's space
+    Vec3 direction;  // in world space
+    float maxDistance;
+  };
+  const Case cases[] = {
+      {"short, down, inside a square", {0.3f, 4, 0.6f}, {0, -1, 0}, 6},
+      {"short, down, on a vertex", {2, 4, -3}, {0, -1, 0}, 6},
+      {"short, down, on an edge", {-7, 4, 4.5f}, {0, -1, 0}, 6},
+      {"short, down, on a square's diagonal", {3.5f, 4, -2.5f}, {0, -1, 0}, 6},
+      {"short, a little slanted", {5.5f, 3, 5.5f}, glm::normalize(Vec3(0.05f, -1, 0.04f)), 6},
+      {"short, slanted across squares", {5.5f, 3, 5.5f}, glm::normalize(Vec3(0.3f, -1, 0.2f)), 6},
+      {"long, slanted across the mesh", {-14, 6, -14}, glm::normalize(Vec3(1, -1, 1)), 100},
+      {"near an outer corner", {14.99f, 5, 14.99f}, {0, -1, 0}, 10},
+  };
+  for (const Case& c : cases) {
+    const Vec3 origin = t.TransformPoint(c.local);
+    const float expected = glm::dot(onPlane - origin, normal) / glm::dot(c.direction, normal);
+    auto hit = Physics::Raycast(origin, c.direction, c.maxDistance);
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->object, ground) << c.what;
+    EXPECT_NEAR(hit->distance, expected, 1e-3f) << c.what;
+    EXPECT_NEAR(glm::length(hit->normal - normal), 0.0f, 1e-3f) << c.what;
+    EXPECT_FALSE(Physics::Raycast(origin, c.direction, expected - 0.01f)) << c.what << ": too short";
+    EXPECT_FALSE(Physics::Raycast(origin + c.direction * (expected + 0.01f), -c.direction, 10))
+        << c.what << ": the back face is not hit";
+  }
+  EXPECT_FALSE(Physics::Raycast(t.TransformPoint({16, 5, 0}), {0, -1, 0}, 10)) << "beside the mesh";
+  // Short rays inside one triangle, side by side so at least one crosses from cell to cell.
+  const Vec3 slant = t.rotation() * glm::normalize(Vec3(0.05f, -1, 0));
+  for (float x : {0.05f, 0.2f, 0.35f}) {
+    EXPECT_EQ(Physics::RaycastAll(t.TransformPoint({x, 4, 0.1f}), slant, 6).size(), 1u)
+        << "a triangle is listed once, from x = " << x;
+  }
+}
+
 // Boxes alone and boxes on a body are hit on the face the ray meets, whatever their turn.
 TEST_F(PhysicsTest, RaysMeetTheFacesOfTurnedBoxes) {
   SceneObject* crate = Box("Crate", {0, 0, 10}, {2, 2, 2});
