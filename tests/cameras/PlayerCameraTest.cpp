@@ -137,7 +137,9 @@ TEST_F(PlayerCameraTest, ChaseHeightFollowsAtTheDampedRate) {
   engine::SceneObject* vehicle = Vehicle();
   PlayerCamera* camera = Camera();
   RunSeconds(5);
-  vehicle->transform().localPosition.y = 4;
+  // A whole value, as pose writes must be for the physics world to notice them.
+  const engine::Vec3 at = vehicle->transform().localPosition;
+  vehicle->transform().localPosition = {at.x, 4, at.z};
   RunFrames(12);
   const float remaining = 4 * std::pow(1 - 5.0f / 60, 12.0f);
   EXPECT_NEAR(Position(camera).y, 1.5f + 4 - remaining, 1e-3f);
