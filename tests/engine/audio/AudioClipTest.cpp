@@ -98,13 +98,13 @@ TEST(AudioClipTest, EveryTruncationOfAWavFileIsHandled) {
 }
 
 std::vector<std::uint8_t> ReadFixture(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+  const auto path = std::filesystem::path(OMNIBUS_TEST_FIXTURES) / "audio" / name;
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// fixtures/tone440.ogg: a quarter second of a 440 Hz sine at half amplitude, mono, 8000 Hz,
-// encoded by libsndfile (fixtures/make_tone440.py).
+// tests/fixtures/audio/tone440.ogg: a quarter second of a 440 Hz sine at half amplitude, mono, 8000 Hz,
+// encoded by libsndfile (make_tone440.py beside it).
 TEST(AudioClipTest, OggVorbisDecodesToTheRecordedTone) {
   const auto bytes = ReadFixture("tone440.ogg");
   ASSERT_FALSE(bytes.empty());
