@@ -29,6 +29,7 @@
 #include "race/RankManager.h"
 #include "race/TimeTrialConfig.h"
 #include "race/CheckpointContainer.h"
+#include "race/PathCreator.h"
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
 #include "race/TrackBuilder.h"
@@ -80,6 +81,7 @@ void RegisterGameComponents() {
   registry.Add<CheckpointContainer>("CheckpointContainer");
   registry.Add<SpawnpointContainer>("SpawnpointContainer");
   registry.Add<TrackBuilder>("TrackBuilder");
+  registry.Add<PathCreator>("PathCreator");
   registry.Add<DataLoader>("DataLoader");
   registry.Add<MyGameManager>("MyGameManager");
   registry.Add<OpponentControl>("OpponentControl");

@@ -12,5 +12,6 @@ int PrefsCommand(const std::vector<std::string>& args);
 int ScreenshotCommand(const std::vector<std::string>& args);
 int PlayCommand(const std::vector<std::string>& args);
 int RaceCommand(const std::vector<std::string>& args);
+int PathCommand(const std::vector<std::string>& args);
 
 }  // namespace app

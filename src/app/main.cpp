@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: omnibus [play|race|run|screenshot|prefs] [options]   (omnibus COMMAND --help for each)";
+    "usage: omnibus [play|race|run|screenshot|prefs|path] [options]   (omnibus COMMAND --help for each)";
 
 constexpr const char* kHelp =
     "With no command, plays the game: in a window when there is a display, else a one-lap\n"
@@ -21,7 +21,8 @@ constexpr const char* kHelp =
     "  race        a whole race headless, every bus driven by the AI, with standings and results\n"
     "  run         load a scene and run it headless, printing the log\n"
     "  screenshot  run a scene headless and write its last frame as a PNG\n"
-    "  prefs       list, read, write or reset the preferences store\n";
+    "  prefs       list, read, write or reset the preferences store\n"
+    "  path        level design: drop a path's nodes onto the ground in a scene file\n";
 
 int Play() {
   if (engine::WindowRunner::DisplayAvailable()) return app::PlayCommand({});
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   if (command == "race") return app::RaceCommand(rest);
   if (command == "screenshot") return app::ScreenshotCommand(rest);
   if (command == "play") return app::PlayCommand(rest);
+  if (command == "path") return app::PathCommand(rest);
   std::fprintf(stderr, "omnibus: unknown command '%s'\n%s\n", command.c_str(), kUsage);
   return 2;
 }

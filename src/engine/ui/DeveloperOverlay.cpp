@@ -10,6 +10,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/Graphics.h"
 
 namespace engine::ui {
@@ -91,6 +93,23 @@ void Inspector(SceneObject& object) {
   }
 }
 
+// Over the picture of the last camera that draws to the screen, the one the player sees on top.
+void DrawGizmos(float displayHeight) {
+  Camera* view = nullptr;
+  for (Camera* camera : Camera::allCameras()) {
+    if (!camera->targetTexture) view = camera;
+  }
+  if (!view) return;
+  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+  for (const Gizmos::Line& line : Gizmos::lines()) {
+    const auto ends = Gizmos::OnScreen(*view, line);
+    if (!ends) continue;
+    const ImU32 colour = ImGui::ColorConvertFloat4ToU32(ImVec4(line.color.r, line.color.g, line.color.b, line.color.a));
+    draw.AddLine(ImVec2(ends->first.x, displayHeight - ends->first.y), ImVec2(ends->second.x, displayHeight - ends->second.y),
+                 colour, 1.5f);
+  }
+}
+
 }  // namespace
 
 SceneObject* DeveloperOverlay::selected() { return Selection().get(); }
@@ -99,12 +118,15 @@ void DeveloperOverlay::Select(SceneObject* object) { Selection() = object; }
 
 void DeveloperOverlay::Build(Scene& scene) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
+  if (showGizmos_) DrawGizmos(display.y);
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(300, display.y * 0.6f), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Scene")) {
     const RenderStats& frame = Graphics::lastFrame();
     const float ms = Time::unscaledDeltaTime() * 1000;
     ImGui::Text("%s  %.2f ms  %d draw calls  %d triangles", scene.name().c_str(), ms, frame.drawCalls, frame.triangles);
+    ImGui::Separator();
+    ImGui::Checkbox("Gizmos", &showGizmos_);
     ImGui::Separator();
     for (SceneObject* root : scene.roots()) Tree(*root);
   }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Gizmos.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasDrawer.h"
@@ -134,6 +135,9 @@ ImDrawData* UIRenderer::BuildFrame(Scene& scene, int width, int height, std::vec
   textures.clear();
   CanvasDrawer::DrawScene(scene, static_cast<float>(width), static_cast<float>(height), *ImGui::GetBackgroundDrawList(), textures);
   if (DeveloperOverlay::visible()) DeveloperOverlay::Build(scene);
+  // This frame's lines are drawn; the next frame draws its own, and none while nobody looks.
+  Gizmos::Clear();
+  Gizmos::SetEnabled(DeveloperOverlay::visible() && DeveloperOverlay::showGizmos());
   DeveloperOverlay::SetCapturesMouse(DeveloperOverlay::visible() && io.WantCaptureMouse);
   ImGui::Render();
   return ImGui::GetDrawData();
