@@ -138,7 +138,15 @@ void OpponentControl::Navigate() {
   targetAngle = std::atan2(steerVector.x, steerVector.z) * kRadToDeg;
   newSteer = std::clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * SignOf(currentSpeed);
 
+  handbrake = DriftHandbrake();
   FeedInput(throttle, throttle, newSteer);
+}
+
+float OpponentControl::DriftHandbrake() const {
+  const RaceManager* manager = RaceManager::instance.get();
+  if (!manager || manager->_raceType != RaceManager::RaceType::Drift || reverse) return 0;
+  if (currentSpeed <= driftEntrySpeed || std::fabs(targetAngle) <= driftEntryAngle) return 0;
+  return driftHandbrake;
 }
 
 void OpponentControl::FeedInput(float motor, float brake, float steer) {
@@ -155,7 +163,7 @@ void OpponentControl::FeedInput(float motor, float brake, float steer) {
   if (Car_Controller* car = car_controller.get()) {
     car->motorInput = motor;
     car->brakeInput = brake;
-    car->handbrakeInput = 0;
+    car->handbrakeInput = reverse ? 0 : handbrake;
     car->steerInput = steering;
   }
 }
@@ -424,6 +432,10 @@ void OpponentControl::Describe(engine::TypeBuilder<OpponentControl>& type) {
   type.Field("somethingLeft", &OpponentControl::somethingLeft);
   type.Field("somethingRight", &OpponentControl::somethingRight);
   type.Field("brakezone", &OpponentControl::brakezone);
+  type.Field("driftHandbrake", &OpponentControl::driftHandbrake);
+  type.Field("driftEntryAngle", &OpponentControl::driftEntryAngle);
+  type.Field("driftEntrySpeed", &OpponentControl::driftEntrySpeed);
+  type.Field("handbrake", &OpponentControl::handbrake);
   type.Method("EndOvertake", &OpponentControl::EndOvertake);
   type.Method("RespawnRacer", &OpponentControl::RespawnRacer);
 }

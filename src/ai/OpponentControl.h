@@ -79,6 +79,13 @@ class OpponentControl : public engine::Component {
   bool somethingLeft = false;
   bool somethingRight = false;
   bool brakezone = false;
+  // In a drift race the driver throws the tail out into bends: the handbrake it pulls while
+  // the bend ahead turns more than driftEntryAngle degrees and the bus is faster than
+  // driftEntrySpeed (its own unit), and how long it holds the throttle open once sliding.
+  float driftHandbrake = 1;
+  float driftEntryAngle = 12;
+  float driftEntrySpeed = 25;
+  float handbrake = 0;
 
   // Custom keeps the designer's values; the others overwrite the gains, the throttle noise
   // and the nitro appetite.
@@ -111,6 +118,8 @@ class OpponentControl : public engine::Component {
  private:
   void ReadVehicle();
   void Navigate();
+  // The handbrake of this step: only a drift race asks for one.
+  float DriftHandbrake() const;
   void Sensors();
   void CheckIfStuck();
   // The nearest hit along one ray that is not part of this vehicle; a racer hit also

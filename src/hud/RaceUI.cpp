@@ -482,7 +482,12 @@ engine::Sequence RaceUI::ShowDriftRaceInfo(std::string info, engine::Color c) {
   SetText(driftUI.driftStatus, "");
 }
 
-void RaceUI::StartDriftRaceInfo(const std::string& info, engine::Color c) { StartSequence(ShowDriftRaceInfo(info, c)); }
+void RaceUI::StartDriftRaceInfo(const std::string& info, engine::Color c) {
+  // A newer status takes the line for its own two seconds; the older one's clock must not
+  // clear it early.
+  if (driftStatusSequence_) StopSequence(driftStatusSequence_);
+  driftStatusSequence_ = StartSequence(ShowDriftRaceInfo(info, c));
+}
 
 void RaceUI::SetCountDownText(const std::string& value) { SetText(racingUI.countdown, value); }
 

@@ -202,4 +202,6 @@ class RaceUI : public engine::Component {
 
   // A fade to black is on its way to another scene: further presses change nothing.
   bool leaving_ = false;
+  // The drift status showing now, so a newer status can end it.
+  engine::SequenceId driftStatusSequence_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "cameras/CameraManager.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
+#include "vehicles/DriftPointController.h"
 #include "vehicles/Wheels.h"
 
 namespace {
@@ -268,8 +269,12 @@ void Car_Controller::WheelSpin() {
 }
 
 void Car_Controller::DriftController() {
-  // The drift score's controller reads the rear-left wheel's sideways slip here once it
-  // exists: drifting = |sideways slip| > sidewaySlipLimit.
+  if (!driftPoints_) driftPoints_ = GetComponent<DriftPointController>();
+  DriftPointController* drift = driftPoints_.get();
+  if (!drift || !HasWheels()) return;
+  engine::WheelHit hit;
+  wheelcolliderList[2]->GetGroundHit(hit);
+  drift->drifting = std::fabs(hit.sidewaysSlip) > sidewaySlipLimit;
 }
 
 bool Car_Controller::CheckForPenalty() const {

@@ -18,6 +18,7 @@ class WheelCollider;
 struct Collision;
 }  // namespace engine
 
+class DriftPointController;
 class Wheels;
 
 // The physics controller of every four-wheeled racer, the player's bus and the opponents.
@@ -155,6 +156,8 @@ class Car_Controller : public engine::Component {
   void SetDrivenMotorTorque(float torque);
 
   bool wheelsReady_ = false;
+  // The race adds the drift scorer after the bus is made, so it is looked up until found.
+  engine::Ref<DriftPointController> driftPoints_;
   // The body's axes, taken once at the start of each physics step.
   engine::Vec3 forward_{0, 0, 1};
   engine::Vec3 up_{0, 1, 0};

@@ -122,7 +122,7 @@ TEST_F(RaceUIControlsTest, ExitToAMissingSceneSaysSoAndLeavesTheRaceAsItWas) {
   EXPECT_EQ(hud.race.manager->_raceState, RaceState::Racing);
 }
 
-TEST_F(RaceUIControlsTest, TheDriftStatusLineShowsTwoSecondsFromEachStartAndANewerOneReplacesIt) {
+TEST_F(RaceUIControlsTest, TheDriftStatusLineShowsTwoSecondsAndANewerOneReplacesItForItsOwnTwo) {
   RunFrames(1);
   const engine::Color red{1, 0, 0, 0.5f};
   hud.hud->StartDriftRaceInfo("Drift Failed!", red);
@@ -131,9 +131,13 @@ TEST_F(RaceUIControlsTest, TheDriftStatusLineShowsTwoSecondsFromEachStartAndANew
   RunSeconds(1.5);
   hud.hud->StartDriftRaceInfo("+ 1,500", engine::Color::Green());
   EXPECT_EQ(hud.driftStatus->text, "+ 1,500");
-  // The older status's two seconds end first and clear the newer one early.
+  // The older status's two seconds end here; they must not take the newer one with them.
   RunSeconds(0.6);
-  EXPECT_EQ(hud.driftStatus->text, "");
+  EXPECT_EQ(hud.driftStatus->text, "+ 1,500");
+  RunSeconds(1.3);
+  EXPECT_EQ(hud.driftStatus->text, "+ 1,500") << "1.9 s after it showed";
+  RunSeconds(0.2);
+  EXPECT_EQ(hud.driftStatus->text, "") << "gone 2 s after it showed";
 }
 
 }  // namespace

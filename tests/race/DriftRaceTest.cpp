@@ -1,0 +1,63 @@
+// Drift races in the shipped race scene, the AI at the wheel of the player's bus: it slides
+// through the bends, the slides score, and the score earns a medal.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "race/HeadlessRace.h"
+#include "race/RaceManager.h"
+#include "race/Statistics.h"
+#include "support/GameTest.h"
+#include "vehicles/DriftPointController.h"
+
+namespace {
+
+using RaceType = RaceManager::RaceType;
+
+class DriftRaceTest : public testing_support::GameTest {};
+
+TEST_F(DriftRaceTest, TheAiDriverScoresInEveryRaceAndMostRacesEarnAMedal) {
+  int medals = 0;
+  const int seeds = 4;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    engine::Random::Global().Seed(static_cast<uint64_t>(seed));
+    HeadlessRace::Settings settings;
+    settings.type = RaceType::Drift;
+    settings.laps = 1;
+    HeadlessRace race(engine(), settings);
+    ASSERT_EQ(race.Run(), HeadlessRace::Outcome::Ended);
+    const std::vector<HeadlessRace::RacerResult> results = race.Results();
+    ASSERT_EQ(results.size(), 1u);
+    const HeadlessRace::RacerResult& player = results.front();
+    EXPECT_GT(player.driftPoints, 0);
+    medals += player.rank >= 1 && player.rank <= 3;
+
+    // What the total is made of: every banked drift said "+ score" on its way in.
+    long banked = 0;
+    int failed = 0;
+    for (const nlohmann::json& e : race.events().Events()) {
+      if (e.value("event", "") != "drift") continue;
+      const std::string text = e.value("text", "");
+      if (text == "Drift Failed!") {
+        ++failed;
+        continue;
+      }
+      ASSERT_EQ(text.rfind("+ ", 0), 0u) << text;
+      EXPECT_GT(e["total"].get<double>(), static_cast<double>(banked)) << "each banked drift adds to the total";
+      banked = static_cast<long>(e["total"].get<double>());
+    }
+    const auto* scorer = race.Racers().front()->GetComponent<DriftPointController>();
+    ASSERT_NE(scorer, nullptr);
+    EXPECT_EQ(scorer->totalDriftPoints, static_cast<float>(banked));
+    EXPECT_GT(scorer->longestDrift, 0);
+    EXPECT_GE(scorer->bestDrift, scorer->longestDrift * DriftPointController::kPointsPerSecond - 1);
+  }
+  EXPECT_GE(medals, seeds - 1) << "at least bronze in most races";
+}
+
+}  // namespace
