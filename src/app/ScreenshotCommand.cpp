@@ -11,6 +11,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/PictureSize.h"
+#include "app/UIScript.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/render/OffscreenRenderer.h"
@@ -23,17 +24,19 @@ namespace app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: omnibus screenshot --scene NAME --out FILE.png [--seconds S] [--size WxH] [--frame-time F]\n"
-    "                          [--ai-player] [--touch-controls] [--pause] [--seed N] [--prefs PATH]\n"
-    "                          [--assets DIR]";
+    "usage: omnibus screenshot [--scene NAME] [--script FILE] [--out FILE.png] [--seconds S] [--size WxH]\n"
+    "                          [--frame-time F] [--ai-player] [--touch-controls] [--pause] [--seed N]\n"
+    "                          [--prefs PATH] [--assets DIR]";
 
 constexpr const char* kHelp =
     "Runs a scene without a window at a fixed frame time, draws the last frame offscreen (no\n"
     "display needed) and writes it as a PNG.\n"
     "\n"
-    "  --scene NAME      the scene to load (assets/scenes/NAME.json)\n"
-    "  --out FILE.png    the picture to write\n"
-    "  --seconds S       game seconds to run before the picture (default 0: the first frame)\n"
+    "  --scene NAME      the scene to load (assets/scenes/NAME.json); with --script the\n"
+    "                    default is the first scene of the build order\n"
+    "  --script FILE     play a UI script first (docs/cli.md); its shot steps write pictures\n"
+    "  --out FILE.png    the picture to write at the end (required without --script)\n"
+    "  --seconds S       game seconds to run before the picture, after the script (default 0)\n"
     "  --size WxH        picture size in pixels (default 1280x720)\n"
     "  --frame-time F    seconds per frame (default 1/60)\n"
     "  --ai-player       the AI drives the player's vehicle too (a race that runs to its results)\n"
@@ -43,25 +46,24 @@ constexpr const char* kHelp =
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
     "\n"
-    "Exit codes: 0 written, 1 the scene, the GL context or the file failed, 2 bad usage.\n";
+    "Exit codes: 0 written, 1 the scene, the GL context, the file or a script step failed, 2 bad usage.\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "omnibus screenshot: %s\n%s\n", problem.c_str(), kUsage);
   return 2;
 }
 
+// Why a picture could not be written there, or nothing.
+std::optional<std::string> FolderProblem(const std::string& file) {
+  const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(file)).parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return "cannot write '" + file + "': no folder '" + folder.string() + "'";
+  return std::nullopt;
+}
+
 int Fail(const std::string& problem) {
   std::fprintf(stderr, "omnibus screenshot: %s\n", problem.c_str());
   return 1;
-}
-
-// The race hands the player's bus back at moments of its own; the AI keeps it.
-void KeepPlayerWithTheAi(engine::Scene& scene) {
-  for (Statistics* racer : scene.FindComponents<Statistics>()) {
-    if (!racer->object().CompareTag("Player")) continue;
-    const PlayerControl* player = racer->GetComponent<PlayerControl>();
-    if (player && player->enabled()) racer->AIMode();
-  }
 }
 
 void UseTouchControls(engine::Scene& scene) {
@@ -73,7 +75,7 @@ void UseTouchControls(engine::Scene& scene) {
 }  // namespace
 
 int ScreenshotCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player", "touch-controls", "pause"});
+  Options options({"scene", "script", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player", "touch-controls", "pause"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
@@ -81,9 +83,12 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   }
   if (!options.positional().empty()) return Usage("unexpected word '" + options.positional().front() + "'");
   const auto scene = options.Value("scene");
-  if (!scene || scene->empty()) return Usage("--scene is required");
+  const auto scriptFile = options.Value("script");
+  if (scene && scene->empty()) return Usage("--scene needs a name");
+  if (!scene && !scriptFile) return Usage("--scene is required (or a --script that starts at the first scene)");
   const auto out = options.Value("out");
-  if (!out || out->empty()) return Usage("--out is required");
+  if (out && out->empty()) return Usage("--out needs a file");
+  if (!out && !scriptFile) return Usage("--out is required (or a --script with shot steps)");
   PictureSize size{engine::Screen::kHeadlessWidth, engine::Screen::kHeadlessHeight};
   if (auto text = options.Value("size")) {
     auto parsed = ParsePictureSize(*text);
@@ -96,10 +101,18 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   if (auto p = options.ReadDouble("frame-time", 1e-4, 1, frameTime)) return Usage(*p);
   if (auto p = options.ReadInteger("seed", 0, (1LL << 62), seed)) return Usage(*p);
 
+  UIScript script;
+  if (scriptFile) {
+    if (scriptFile->empty()) return Usage("--script needs a file");
+    if (auto problem = UIScript::Load(*scriptFile, true, script)) {
+      std::fprintf(stderr, "omnibus screenshot: %s\n", problem->c_str());
+      return problem->starts_with("cannot read") ? 1 : 2;
+    }
+  }
   // A picture that cannot be written is known before the scene runs.
-  const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(*out)).parent_path();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return Fail("cannot write '" + *out + "': no folder '" + folder.string() + "'");
+  if (out) {
+    if (auto problem = FolderProblem(*out)) return Fail(*problem);
+  }
 
   GameSession::Settings settings;
   settings.assets = options.Value("assets").value_or(DefaultAssets().string());
@@ -116,32 +129,41 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   if (!renderer) return Fail("no offscreen GL context: " + error);
 
   try {
-    session->engine().LoadScene(*scene);
+    if (scene) session->engine().LoadScene(*scene);
+    else session->engine().LoadScene(0);
   } catch (const engine::LevelDataError& e) {
     return Fail(e.what());
   }
   engine::HeadlessRunner runner(session->engine(),
                                 frameTime ? static_cast<float>(*frameTime) : engine::HeadlessRunner::kDefaultFrameTime);
-  const bool ai = options.Has("ai-player");
+  UIScriptRunner player(session->engine(), runner);
+  auto shoot = [&](const std::string& file) -> std::optional<std::string> {
+    if (auto problem = FolderProblem(file)) return problem;
+    const engine::Image picture = renderer->Render(session->engine().scene());
+    std::string failure;
+    if (!picture.WritePng(file, failure)) return failure;
+    std::printf("Wrote %s: %dx%d, %d draw calls, %s\n", file.c_str(), picture.width(), picture.height(),
+                renderer->stats().drawCalls, renderer->description().c_str());
+    return std::nullopt;
+  };
+  player.SetShot(shoot);
+  if (options.Has("ai-player")) player.SetAutopilot(true);
+  if (scriptFile) {
+    if (auto failure = player.Run(script)) return Fail(*failure);
+  }
   const bool touch = options.Has("touch-controls");
-  if (ai || touch) {
-    const long long frames = std::llround(seconds.value_or(0.0) / runner.frameTime());
-    for (long long k = 0; k < frames; ++k) {
-      runner.RunFrames(1);
-      if (ai) KeepPlayerWithTheAi(session->engine().scene());
-      if (touch) UseTouchControls(session->engine().scene());
-    }
-  } else {
-    runner.RunSeconds(seconds.value_or(0.0));
+  const long long frames = std::llround(seconds.value_or(0.0) / runner.frameTime());
+  for (long long k = 0; k < frames; ++k) {
+    player.Frame();
+    if (touch) UseTouchControls(session->engine().scene());
   }
   if (options.Has("pause")) {
     if (RaceUI* hud = RaceUI::instance.get()) hud->PauseResume();
-    runner.RunFrames(1);
+    player.Frame();
   }
-  const engine::Image picture = renderer->Render(session->engine().scene());
-  if (!picture.WritePng(*out, error)) return Fail(error);
-  std::printf("Wrote %s: %dx%d, %d draw calls, %s\n", out->c_str(), picture.width(), picture.height(),
-              renderer->stats().drawCalls, renderer->description().c_str());
+  if (out) {
+    if (auto problem = shoot(*out)) return Fail(*problem);
+  }
   return 0;
 }
 

@@ -32,6 +32,7 @@ KeyCode FromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_TAB: return KeyCode::Tab;
     case SDL_SCANCODE_RETURN: return KeyCode::Return;
     case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;  // Android's Back key
     case SDL_SCANCODE_SPACE: return KeyCode::Space;
     case SDL_SCANCODE_DELETE: return KeyCode::Delete;
     case SDL_SCANCODE_INSERT: return KeyCode::Insert;

@@ -2,7 +2,9 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/BackHandler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputPointerSource.h"
@@ -61,6 +63,20 @@ SceneObject* EventSystem::Raycast(Vec2 screenPoint) const {
   return nullptr;
 }
 
+SceneObject* EventSystem::HandlerAt(Vec2 screenPoint) const { return HandlerObject(Raycast(screenPoint)); }
+
+SceneObject* EventSystem::HandlerFor(SceneObject* element) { return HandlerObject(element); }
+
+bool EventSystem::Back() {
+  const std::vector<BackHandler*> handlers = scene().FindComponents<BackHandler>();
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    const auto* component = dynamic_cast<const Component*>(*it);
+    if (component && !component->isActiveAndEnabled()) continue;
+    if ((*it)->OnBack()) return true;
+  }
+  return false;
+}
+
 SceneObject* EventSystem::PressedBy(int pointerId) const {
   auto found = pointers_.find(pointerId);
   return found == pointers_.end() ? nullptr : found->second.pressed.get();
@@ -71,6 +87,12 @@ void EventSystem::Process() {
   drained_.clear();
   (source_ ? *source_ : static_cast<PointerSource&>(engineInput)).Drain(drained_);
   for (const PointerInput& input : drained_) Deliver(input);
+}
+
+void EventSystem::OnUpdate() {
+  Process();
+  // Android's Back key arrives as Escape.
+  if (Input::GetKeyDown(KeyCode::Escape)) Back();
 }
 
 void EventSystem::Deliver(const PointerInput& input) {

@@ -48,10 +48,20 @@ class EventSystem : public Component {
   InputField* focusedField() const { return focused_.get(); }
   // The object pointer `pointerId` went down on and is still holding, or nullptr.
   SceneObject* PressedBy(int pointerId) const;
+  // The object that would hear a pointer going down at this point: the nearest one, from the
+  // topmost raycast target up, with a pointer handler; nullptr when the press would land on
+  // nothing that reacts.
+  SceneObject* HandlerAt(Vec2 screenPoint) const;
+  // The nearest object from this element up with a pointer handler, or nullptr.
+  static SceneObject* HandlerFor(SceneObject* element);
+  // The back button (Back on a phone, Escape on the desktop, read every frame): offered to
+  // the back handlers of the scene's active objects, the most recently created first, until
+  // one takes it. Returns whether one did.
+  bool Back();
 
  protected:
   void OnCreate() override;
-  void OnUpdate() override { Process(); }
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:

@@ -2,6 +2,7 @@
 
 // The UI toolkit: layout, texts, images, the controls with their events, and pointers.
 
+#include "engine/ui/BackHandler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -15,4 +16,5 @@
 #include "engine/ui/TextMesh.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UIQuery.h"
 #include "engine/ui/UIEvent.h"
