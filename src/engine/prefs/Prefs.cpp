@@ -86,15 +86,10 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
   return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
 }
 
+using Value = Prefs::Value;
+
 // A row's value as the type it claims, or nothing when the row does not hold what its type
 // says (only a file we did not write can have such rows).
-struct Value {
-  Prefs::Type type = Prefs::Type::Int;
-  int intValue = 0;
-  float floatValue = 0.0f;
-  std::string text;
-};
-
 std::optional<Value> ReadValue(sqlite3_stmt* stmt, int typeColumn, int valueColumn) {
   if (sqlite3_column_type(stmt, typeColumn) != SQLITE_INTEGER) return std::nullopt;
   const sqlite3_int64 type = sqlite3_column_int64(stmt, typeColumn);
@@ -132,15 +127,6 @@ std::optional<Value> ReadValue(sqlite3_stmt* stmt, int typeColumn, int valueColu
     default:
       return std::nullopt;
   }
-}
-
-std::string ValueText(const Value& value) {
-  switch (value.type) {
-    case Prefs::Type::Int: return std::to_string(value.intValue);
-    case Prefs::Type::Float: return Prefs::FormatFloat(value.floatValue);
-    case Prefs::Type::String: return value.text;
-  }
-  return {};
 }
 
 // Whole-file check first (it also reads the header, so garbage fails here), then the one
@@ -262,7 +248,6 @@ struct Database {
 struct Prefs::Connection {
   Database database;
   sqlite3*& db = database.db;
-  Statement select;
   Statement upsert;
   Statement remove;
   Statement removeAll;
@@ -287,7 +272,6 @@ struct Prefs::Connection {
   bool Prepare(bool needsTable, std::string& error) {
     if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         (needsTable && sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) ||
-        select.Prepare(db, "SELECT type, value FROM prefs WHERE key = ?1") != SQLITE_OK ||
         upsert.Prepare(db,
                        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value") != SQLITE_OK ||
@@ -353,7 +337,9 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
     return fail("the file is read-only and holds no store yet");
   }
   if (!connection->Prepare(check.needsTable, error)) return fail(error);
-  return std::unique_ptr<Prefs>(new Prefs(std::move(connection), file));
+  std::unique_ptr<Prefs> prefs(new Prefs(std::move(connection), file));
+  if (!prefs->Load()) return nullptr;
+  return prefs;
 }
 
 std::unique_ptr<Prefs> Prefs::OpenInMemory() {
@@ -377,6 +363,15 @@ fs::path Prefs::DefaultPath() {
 Prefs* Prefs::Current() { return currentPrefs; }
 void Prefs::SetCurrent(Prefs* prefs) { currentPrefs = prefs; }
 
+std::string Prefs::TextOf(const Value& value) {
+  switch (value.type) {
+    case Type::Int: return std::to_string(value.intValue);
+    case Type::Float: return FormatFloat(value.floatValue);
+    case Type::String: return value.text;
+  }
+  return {};
+}
+
 const char* Prefs::TypeName(Type type) {
   switch (type) {
     case Type::Int: return "int";
@@ -392,64 +387,38 @@ std::string Prefs::FormatFloat(float value) {
   return text;
 }
 
+const Prefs::Value* Prefs::Lookup(std::string_view key) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? nullptr : &found->second;
+}
+
 std::optional<Prefs::Entry> Prefs::Find(std::string_view key) const {
-  const Statement& select = connection_->select;
-  ResetOnExit reset(select);
-  BindText(select.Get(), 1, key);
-  const int rc = sqlite3_step(select.Get());
-  if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) {
-    Log::Error("Cannot read preference \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               connection_->Error());
-    return std::nullopt;
-  }
-  const std::optional<Value> value = ReadValue(select.Get(), 0, 1);
+  const Value* value = Lookup(key);
   if (!value) return std::nullopt;
-  return Entry{std::string(key), value->type, ValueText(*value)};
+  return Entry{std::string(key), value->type, TextOf(*value)};
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
-  const Statement& select = connection_->select;
-  ResetOnExit reset(select);
-  BindText(select.Get(), 1, key);
-  if (sqlite3_step(select.Get()) != SQLITE_ROW) return defaultValue;
-  const std::optional<Value> value = ReadValue(select.Get(), 0, 1);
+  const Value* value = Lookup(key);
   return value && value->type == Type::Int ? value->intValue : defaultValue;
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) const {
-  const Statement& select = connection_->select;
-  ResetOnExit reset(select);
-  BindText(select.Get(), 1, key);
-  if (sqlite3_step(select.Get()) != SQLITE_ROW) return defaultValue;
-  const std::optional<Value> value = ReadValue(select.Get(), 0, 1);
+  const Value* value = Lookup(key);
   return value && value->type == Type::Float ? value->floatValue : defaultValue;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
-  const Statement& select = connection_->select;
-  ResetOnExit reset(select);
-  BindText(select.Get(), 1, key);
-  if (sqlite3_step(select.Get()) == SQLITE_ROW) {
-    std::optional<Value> value = ReadValue(select.Get(), 0, 1);
-    if (value && value->type == Type::String) return std::move(value->text);
-  }
-  return std::string(defaultValue);
+  const Value* value = Lookup(key);
+  return value && value->type == Type::String ? value->text : std::string(defaultValue);
 }
 
-bool Prefs::HasKey(std::string_view key) const { return Find(key).has_value(); }
+bool Prefs::HasKey(std::string_view key) const { return Lookup(key) != nullptr; }
 
 std::vector<Prefs::Entry> Prefs::Entries() const {
-  const Statement& all = connection_->all;
-  ResetOnExit reset(all);
   std::vector<Entry> entries;
-  int rc;
-  while ((rc = sqlite3_step(all.Get())) == SQLITE_ROW) {
-    if (std::optional<Value> value = ReadValue(all.Get(), 1, 2)) {
-      entries.push_back({ColumnText(all.Get(), 0), value->type, ValueText(*value)});
-    }
-  }
-  if (rc != SQLITE_DONE) Log::Error("Cannot list preferences in " + Quoted(path_) + ": " + connection_->Error());
+  entries.reserve(values_.size());
+  for (const auto& [key, value] : values_) entries.push_back({key, value.type, TextOf(value)});
   return entries;
 }
 
@@ -470,7 +439,9 @@ bool Prefs::SetInt(std::string_view key, int value) {
   BindText(upsert.Get(), 1, key);
   sqlite3_bind_int(upsert.Get(), 2, static_cast<int>(Type::Int));
   sqlite3_bind_int(upsert.Get(), 3, value);
-  return Finish(connection_->db, upsert, "save preference \"" + std::string(key) + "\"", path_);
+  if (!Finish(connection_->db, upsert, "save preference \"" + std::string(key) + "\"", path_)) return false;
+  Remember(key, Value{Type::Int, value, 0.0f, {}});
+  return true;
 }
 
 bool Prefs::SetFloat(std::string_view key, float value) {
@@ -480,7 +451,10 @@ bool Prefs::SetFloat(std::string_view key, float value) {
   sqlite3_bind_int(upsert.Get(), 2, static_cast<int>(Type::Float));
   // The double of a float is exact, so the float reads back bit for bit.
   sqlite3_bind_double(upsert.Get(), 3, static_cast<double>(value));
-  return Finish(connection_->db, upsert, "save preference \"" + std::string(key) + "\"", path_);
+  if (!Finish(connection_->db, upsert, "save preference \"" + std::string(key) + "\"", path_)) return false;
+  // The file keeps a NaN as NULL, which reads back as the quiet NaN: remember what a reopen reads.
+  Remember(key, Value{Type::Float, 0, std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : value, {}});
+  return true;
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
@@ -489,20 +463,47 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
   BindText(upsert.Get(), 1, key);
   sqlite3_bind_int(upsert.Get(), 2, static_cast<int>(Type::String));
   BindText(upsert.Get(), 3, value);
-  return Finish(connection_->db, upsert, "save preference \"" + std::string(key) + "\"", path_);
+  if (!Finish(connection_->db, upsert, "save preference \"" + std::string(key) + "\"", path_)) return false;
+  Remember(key, Value{Type::String, 0, 0.0f, std::string(value)});
+  return true;
 }
 
 bool Prefs::DeleteKey(std::string_view key) {
   const Statement& remove = connection_->remove;
   ResetOnExit reset(remove);
   BindText(remove.Get(), 1, key);
-  return Finish(connection_->db, remove, "delete preference \"" + std::string(key) + "\"", path_);
+  if (!Finish(connection_->db, remove, "delete preference \"" + std::string(key) + "\"", path_)) return false;
+  if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
+  return true;
 }
 
 bool Prefs::DeleteAll() {
   const Statement& removeAll = connection_->removeAll;
   ResetOnExit reset(removeAll);
-  return Finish(connection_->db, removeAll, "delete all preferences", path_);
+  if (!Finish(connection_->db, removeAll, "delete all preferences", path_)) return false;
+  values_.clear();
+  return true;
+}
+
+void Prefs::Remember(std::string_view key, Value value) {
+  if (const auto found = values_.find(key); found != values_.end()) {
+    found->second = std::move(value);
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+  }
+}
+
+bool Prefs::Load() {
+  const Statement& all = connection_->all;
+  ResetOnExit reset(all);
+  values_.clear();
+  int rc;
+  while ((rc = sqlite3_step(all.Get())) == SQLITE_ROW) {
+    if (std::optional<Value> value = ReadValue(all.Get(), 1, 2)) values_.emplace(ColumnText(all.Get(), 0), std::move(*value));
+  }
+  if (rc == SQLITE_DONE) return true;
+  Log::Error("Cannot read preferences from " + Quoted(path_) + ": " + connection_->Error());
+  return false;
 }
 
 bool Prefs::IsReadOnly() const { return sqlite3_db_readonly(connection_->db, "main") == 1; }

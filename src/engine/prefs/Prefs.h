@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,13 @@ namespace engine {
 // The preferences store: everything the game keeps between runs. Each string key holds one
 // 32-bit int, one float or one string, and a value keeps its type: reading it as another type
 // gives the reader's default. Every set is committed before it returns.
+//
+// Opening reads the whole store into memory, and every read is answered from there: the game
+// reads some keys several times a frame. A change goes to the file first and reaches the
+// memory only once it is committed, so what a read returns is always what is on disk. The
+// file belongs to this one object while it is open: a change made by another process (or a
+// second store on the same file) is not seen until the file is opened again, and the two
+// writers' values mix key by key. Nothing here serves that case.
 //
 // Opening a file that is not a valid store moves it aside to `<name>.corrupt-<UTC time>` with
 // one warning and starts empty, so nothing is lost silently. A file that cannot be opened at
@@ -27,6 +36,14 @@ class Prefs {
     std::string key;
     Type type = Type::Int;
     std::string value;  // as text; floats with enough digits to read back exactly
+  };
+
+  // One stored value; only the field of its type is meaningful.
+  struct Value {
+    Type type = Type::Int;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string text;
   };
 
   static std::unique_ptr<Prefs> Open(const std::filesystem::path& file);
@@ -73,8 +90,16 @@ class Prefs {
   struct Connection;
   Prefs(std::unique_ptr<Connection> connection, std::filesystem::path path);
 
+  // Fills the memory from the file; false (with an error line) when it cannot be read.
+  bool Load();
+  const Value* Lookup(std::string_view key) const;
+  void Remember(std::string_view key, Value value);
+  static std::string TextOf(const Value& value);
+
   std::unique_ptr<Connection> connection_;
   std::filesystem::path path_;
+  // Every stored key, ordered by its bytes as the file's key column is.
+  std::map<std::string, Value, std::less<>> values_;
 };
 
 }  // namespace engine

@@ -175,7 +175,13 @@ TEST_F(PrefsFileTest, FloatsReadBackBitForBitAfterReopening) {
     auto prefs = Prefs::Open(file);
     ASSERT_NE(prefs, nullptr);
     for (size_t i = 0; i < std::size(values); ++i) ASSERT_TRUE(prefs->SetFloat("f" + std::to_string(i), values[i]));
-    ASSERT_TRUE(prefs->SetFloat("nan", std::numeric_limits<float>::quiet_NaN()));
+    ASSERT_TRUE(prefs->SetFloat("nan", -std::numeric_limits<float>::quiet_NaN()));
+    // Read from memory before the reopen, the same bits.
+    for (size_t i = 0; i < std::size(values); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(prefs->GetFloat("f" + std::to_string(i), 99.0f)),
+                std::bit_cast<std::uint32_t>(values[i]));
+    }
+    EXPECT_TRUE(std::isnan(prefs->GetFloat("nan", 1.0f)));
   }
   auto prefs = Prefs::Open(file);
   ASSERT_NE(prefs, nullptr);
@@ -212,20 +218,19 @@ TEST_F(PrefsFileTest, KeysAndValuesWithQuotesOrSqlAreStoredAsData) {
 
 TEST_F(PrefsFileTest, EverySetIsCommittedBeforeItReturns) {
   auto writer = Prefs::Open(file);
-  auto reader = Prefs::Open(file);
   ASSERT_NE(writer, nullptr);
-  ASSERT_NE(reader, nullptr);
+  // A store opened afresh reads the file, so it sees only what was committed.
+  auto onDisk = [&] { return Prefs::Open(file); };
 
   ASSERT_TRUE(writer->SetInt("Total_Currency", 1500));
-  EXPECT_EQ(reader->GetInt("Total_Currency"), 1500);
+  EXPECT_EQ(onDisk()->GetInt("Total_Currency"), 1500);
   ASSERT_TRUE(writer->SetFloat("music", 0.25f));
-  EXPECT_EQ(reader->GetFloat("music"), 0.25f);
+  EXPECT_EQ(onDisk()->GetFloat("music"), 0.25f);
   ASSERT_TRUE(writer->SetString("uname", "Ada"));
-  EXPECT_EQ(reader->GetString("uname"), "Ada");
+  EXPECT_EQ(onDisk()->GetString("uname"), "Ada");
   ASSERT_TRUE(writer->DeleteKey("music"));
-  EXPECT_FALSE(reader->HasKey("music"));
+  EXPECT_FALSE(onDisk()->HasKey("music"));
 
-  reader.reset();
   writer.reset();
   auto reopened = Prefs::Open(file);
   ASSERT_NE(reopened, nullptr);
