@@ -37,6 +37,8 @@
 #include "frontend/MyGameManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
+#include "replay/GhostVehicle.h"
+#include "replay/ReplayManager.h"
 #include "vehicles/DriftPointController.h"
 #include "vehicles/Car_Controller.h"
 #include "vehicles/NitroController.h"
@@ -70,6 +72,9 @@ void RegisterGameComponents() {
                                                                    {"Easy", OpponentControl::AiDifficulty::Easy},
                                                                    {"Meduim", OpponentControl::AiDifficulty::Meduim},
                                                                    {"Hard", OpponentControl::AiDifficulty::Hard}});
+  registry.AddEnum<ReplayManager::ReplayState>("ReplayState", {{"Recording", ReplayManager::ReplayState::Recording},
+                                                              {"Playing", ReplayManager::ReplayState::Playing},
+                                                              {"NONE", ReplayManager::ReplayState::NONE}});
   registry.AddEnum<Checkpoint::CheckpointType>("CheckpointType",
                                                {{"Speedtrap", Checkpoint::CheckpointType::Speedtrap},
                                                 {"TimeCheckpoint", Checkpoint::CheckpointType::TimeCheckpoint}});
@@ -96,6 +101,8 @@ void RegisterGameComponents() {
   registry.Add<ProgressTracker>("ProgressTracker");
   registry.Add<RankManager>("RankManager");
   registry.Add<TimeTrialConfig>("TimeTrialConfig");
+  registry.Add<ReplayManager>("ReplayManager");
+  registry.Add<GhostVehicle>("GhostVehicle");
   registry.Add<PlayerData>("PlayerData");
   registry.Add<SoundManager>("SoundManager");
   registry.Add<RaceUI>("RaceUI");

@@ -91,6 +91,19 @@ def flame(name, x):
          "startColor": "#59a8ff", "spreadAngle": 8, "maxParticles": 60}]}
 
 
+def camera_positions(L, W, H):
+    """The player camera's views from the bus, in the order the switch steps through them: the
+    driver's seat (the head turns), the front bumper, and high above the back."""
+    def placement(name, mode, position, rotation):
+        return {"name": name, "layer": "Vehicle", "position": [r(p) for p in position], "rotation": rotation,
+                "components": [{"type": "ChildCameraPosition", "mode": mode}]}
+    return {"name": "Camera Positions", "layer": "Vehicle", "children": [
+        placement("Driver", "FirstPerson", [-W / 2 + 0.65, min(2.1, H - 0.6), L / 2 - 0.45], [4, 0, 0]),
+        placement("Bumper", "Fixed", [0, 1.0, L / 2 + 0.15], [2, 0, 0]),
+        placement("High Rear", "Fixed", [0, H + 4.0, -L / 2 - 9.0], [16, 0, 0]),
+    ]}
+
+
 def bus(design, player):
     L, W, H = design["length"], design["width"], design["height"]
     radius = design["radius"]
@@ -166,6 +179,7 @@ def bus(design, player):
         {"name": "NitroSound", "layer": "Vehicle", "position": [0, 0.5, r(-L / 2)], "components": [
             {"type": "AudioSource", "clip": "sounds/vehicles/nitro.wav", "loop": True, "volume": 0,
              "spatialBlend": 1, "minDistance": 3, "playOnAwake": False}]},
+        camera_positions(L, W, H),
     ]
     return {
         "name": design["name"],

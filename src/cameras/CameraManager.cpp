@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cameras/PlayerCamera.h"
 #include "engine/core/Scene.h"
 #include "race/RaceManager.h"
 
@@ -58,8 +59,15 @@ void CameraManager::SetAudioListerParent(engine::SceneObject* t) {
 }
 
 void CameraManager::SwicthBetweenReplayCameras() {
-  // The player camera's own view cycle comes with the player camera.
-  if (cinematicCamera && cinematicCamera->enabled()) ActivatePlayerCamera();
+  if (cinematicCamera && cinematicCamera->enabled()) {
+    ActivatePlayerCamera();
+    return;
+  }
+  // The player camera steps through its own views and hands back to the cinematic camera
+  // after the last one.
+  if (playerCamera && playerCamera->enabled()) {
+    if (PlayerCamera* views = playerCamera->GetComponent<PlayerCamera>()) views->SwitchCameras();
+  }
 }
 
 void CameraManager::OnUpdate() {

@@ -1,10 +1,12 @@
 #include "cameras/PlayerCamera.h"
 
+#include "cameras/CameraManager.h"
 #include "cameras/CameraMath.h"
 #include "cameras/ChildCameraPosition.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "replay/ReplayManager.h"
 
 using camera_math::Lerp;
 using camera_math::LerpAngle;
@@ -126,7 +128,10 @@ void PlayerCamera::CycleCameraPositions() {
   }
   cameraMode = CameraMode::Chase;
   index = -1;
-  // Replays hand the view back to the cinematic camera here; the replay manager has not landed.
+  const ReplayManager* replay = ReplayManager::instance.get();
+  if (replay && replay->replayState == ReplayManager::ReplayState::Playing) {
+    if (CameraManager* cameras = CameraManager::instance.get()) cameras->ActivateCinematicCamera();
+  }
 }
 
 void PlayerCamera::SwitchCameras() {

@@ -14,6 +14,7 @@
 #include "engine/prefs/Prefs.h"
 #include "race/RaceManager.h"
 #include "race/RankManager.h"
+#include "replay/ReplayManager.h"
 #include "vehicles/Car_Controller.h"
 
 engine::Ref<RaceUI> RaceUI::instance;
@@ -438,8 +439,9 @@ void RaceUI::FillDriftResults() {
 }
 
 void RaceUI::ShowReplayProgress() {
-  // The bar follows the replay manager's share of frames played; until there is one, no
-  // replay can run and the bar keeps what the scene gave it.
+  const ReplayManager* replay = ReplayManager::instance.get();
+  if (!replay || !progressBar) return;
+  progressBar->SetFillAmount(replay->ReplayPercent);
 }
 
 // ---- what the race flow writes -------------------------------------------------------------------

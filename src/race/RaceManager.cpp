@@ -28,6 +28,8 @@
 #include "race/RankManager.h"
 #include "race/TimeTrialConfig.h"
 #include "race/WaypointCircuit.h"
+#include "replay/GhostVehicle.h"
+#include "replay/ReplayManager.h"
 #include "vehicles/Car_Controller.h"
 #include "vehicles/DriftPointController.h"
 
@@ -206,9 +208,10 @@ void RaceManager::SpawnRacers() {
       const bool atTimeTrialStart = _raceType == RaceType::TimeTrial && timeTrialStartPoint;
       SceneObject* player = SpawnVehicle(*playerCar, atTimeTrialStart ? *timeTrialStartPoint : position);
       grid_[k] = player;
-      // The ghost recorder (with enableGhostVehicle) joins the time trial's start here once
-      // ghost vehicles exist.
-      if (player && _raceType == RaceType::TimeTrial) player->AddComponent<TimeTrialConfig>();
+      if (player && _raceType == RaceType::TimeTrial) {
+        player->AddComponent<TimeTrialConfig>();
+        if (enableGhostVehicle) player->AddComponent<GhostVehicle>();
+      }
       if (player && _raceType == RaceType::Drift && !player->GetComponent<DriftPointController>()) {
         player->AddComponent<DriftPointController>();
       }
@@ -319,7 +322,11 @@ void RaceManager::StartRace() {
       eliminationList.emplace_back(racer);
     }
   }
-  // Recording starts here (with enableReplay) once a replay manager exists.
+  if (enableReplay) {
+    if (ReplayManager* replay = GetComponent<ReplayManager>()) {
+      replay->GetRacersAndStartRecording(scene().FindComponents<Statistics>());
+    }
+  }
   if (SoundManager* sounds = SoundManager::instance.get()) {
     if (sounds->musicStart == SoundManager::MusicStart::AfterCountdown) sounds->StartMusic();
   }
@@ -391,7 +398,7 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
     SwitchRaceState(RaceState::KnockedOut);
     racer->AIMode();
     if (RaceUI* hud = RaceUI::instance.get()) hud->SetFailRace(words.title, words.reason);
-    // Recording stops here once a replay manager exists.
+    if (ReplayManager* replay = ReplayManager::instance.get()) replay->StopRecording();
   }
   if (showRaceInfoMessages) {
     RaceUI::PostRaceInfo(racer->racerDetails.racerName + words.info, 2, engine::Color::White());
@@ -404,7 +411,7 @@ void RaceManager::EndRace(int rank) {
   StartSequence(EndRaceSequence());
   raceCompleted = true;
   CalculateRaceRewards(rank);
-  // Recording stops here once a replay manager exists.
+  if (ReplayManager* replay = ReplayManager::instance.get()) replay->StopRecording();
 }
 
 engine::Sequence RaceManager::EndRaceSequence() {
@@ -418,8 +425,12 @@ engine::Sequence RaceManager::EndRaceSequence() {
 }
 
 void RaceManager::AutoStartReplay() {
-  // Needs a replay manager holding recorded frames; none exists in the game yet, so there is
-  // never a recording to play.
+  ReplayManager* replay = ReplayManager::instance.get();
+  if (!replay || replay->TotalFrames <= 0) return;
+  if (RaceUI* hud = RaceUI::instance.get()) hud->StartScreenFadeOut(0.5f);
+  replay->replayState = ReplayManager::ReplayState::Playing;
+  if (CameraManager* cameras = CameraManager::instance.get()) cameras->ActivateCinematicCamera();
+  for (const ReplayManager::Racer& racer : replay->racers) DisableRacerInput(racer.racer.get());
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {
@@ -545,15 +556,25 @@ void RaceManager::CreateGhostVehicle(SceneObject* racer) {
     scene().Destroy(activeGhostCar.get());
     activeGhostCar.reset();
   }
+  // The bus made last would take over the nitro button; the ghost must not.
+  const engine::Ref<Car_Controller> driven = Car_Controller::instance;
   SceneObject* copy = scene().Instantiate(*racer, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+  Car_Controller::instance = driven;
   if (!copy) return;
   copy->name = "Ghost";
   copy->tag = "Untagged";
   activeGhostCar = copy;
   ChangeLayer(copy, "IgnoreCollision");
+  // A bus's hull sits on its root, which ChangeLayer leaves alone; the ghost's must pass
+  // through the player too.
+  if (const int ghostly = engine::Layers::NameToLayer("IgnoreCollision"); ghostly >= 0) copy->layer = ghostly;
   ChangeMaterial(copy);
   DisableRacerInput(copy);
-  // The ghost is no racer: it drops what makes one, as its replay would.
+  if (GhostVehicle* ghost = copy->GetComponent<GhostVehicle>()) {
+    ghost->StartGhost();
+    return;
+  }
+  // Without a recording there is nothing to replay, but the copy is still no racer.
   for (const std::unique_ptr<engine::Component>& part : copy->components()) {
     engine::Component* component = part.get();
     if (dynamic_cast<Statistics*>(component) || dynamic_cast<ProgressTracker*>(component) ||

@@ -17,6 +17,7 @@
 #include "input/PlayerControl.h"
 #include "race/RaceManager.h"
 #include "race/RankManager.h"
+#include "replay/GhostVehicle.h"
 #include "vehicles/Car_Controller.h"
 
 using RaceType = RaceManager::RaceType;
@@ -232,9 +233,16 @@ void Statistics::CheckForBestTime() {
   if (prefs->GetFloat(floatKey) > lapTimeCounter) store(lapTimeCounter);
 }
 
-void Statistics::GhostVehicleLogic(bool /*firstLap*/, bool /*beatLastLap*/) {
-  // The time-trial ghost caches, recreates and clears its recording here once the ghost
-  // recorder exists; until then no racer carries one and there is nothing to do.
+void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
+  RaceManager* manager = RaceManager::instance.get();
+  GhostVehicle* ghost = GetComponent<GhostVehicle>();
+  if (!manager || !manager->enableGhostVehicle || !ghost) return;
+  // The ghost always drives the best lap so far: a new best is kept, a slower lap is swapped
+  // for the kept one before the ghost is made again.
+  if (firstLap || beatLastLap) ghost->CacheValues();
+  else ghost->UseCachedValues();
+  manager->CreateGhostVehicle(&object());
+  ghost->ClearValues();
 }
 
 void Statistics::RegisterCheckpoint(Checkpoint::CheckpointType type, float timeAdd) {

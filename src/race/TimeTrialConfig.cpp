@@ -7,6 +7,7 @@
 #include "hud/RaceUI.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
+#include "replay/GhostVehicle.h"
 #include "vehicles/Car_Controller.h"
 
 void TimeTrialConfig::OnStart() {
@@ -42,7 +43,7 @@ engine::Sequence TimeTrialConfig::StartTimeTrial() {
   RaceUI::PostCountDownText("GO!");
   if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayDefaultSound(sounds->defaultSounds.startRaceSound);
   if (RaceManager* manager = RaceManager::instance.get()) manager->StartRace();
-  // The ghost recorder starts here once ghost vehicles exist.
+  if (GhostVehicle* ghost = GetComponent<GhostVehicle>()) ghost->record = true;
   if (Statistics* stats = GetComponent<Statistics>()) stats->PlayerMode();
   co_await engine::WaitSeconds{1};
   RaceUI::PostCountDownText("");

@@ -198,7 +198,12 @@ TEST_F(RaceUISceneTest, TheLayoutStaysOnScreenAndItsZonesApartOnPhonesAndTablets
     const std::string complete = "Race Complete Panel/";
     apart({{complete + "Title"}, {complete + "Race Results/Header"}, {complete + "Race Results/Result 1", complete + "Race Results/Result 8"},
            {complete + "Reward Currency", complete + "Reward Vehicle", complete + "Reward Track"},
-           {complete + "Restart Button", complete + "Continue Button"}});
+           {complete + "Restart Button", complete + "Replay Button", complete + "Continue Button"}});
+    const std::string replay = "Replay Panel/";
+    apart({{replay + "Title"}, {replay + "Progress Back"},
+           {replay + "Rewind Button", replay + "Pause Button", replay + "Play Button", replay + "Fast Button",
+            replay + "Faster Button", replay + "Restart Button"},
+           {replay + "Camera Button", replay + "Exit Button"}});
     apart({{complete + "Drift Results/Medal", complete + "Drift Results/Total Points", complete + "Drift Results/Longest Drift"},
            {complete + "Reward Currency"}});
     apart({{"Starting Grid Panel/Title"}, {"Starting Grid Panel/Grid Row 1", "Starting Grid Panel/Grid Row 8"},

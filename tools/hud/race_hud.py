@@ -82,17 +82,20 @@ def image(name, placement, colour, sprite="", sliced=False, extra=None, children
     return entry
 
 
-def button(name, placement, label, method, colour="#2f6fd6", argument=None):
-    """A big rounded button calling a method of the HUD by name."""
-    call = {"target": ROOT, "component": "RaceUI", "method": method}
-    if argument is not None:
+def button(name, placement, label, method, colour="#2f6fd6", argument=None, target=ROOT, component="RaceUI",
+           font=36):
+    """A big rounded button calling a method by name (of the HUD unless told otherwise)."""
+    call = {"target": target, "component": component, "method": method}
+    if isinstance(argument, int) and not isinstance(argument, bool):
+        call.update({"argument": "Int", "intValue": argument})
+    elif argument is not None:
         call.update({"argument": "Float", "floatValue": argument})
     return {"name": name, "components": [
         placement,
         {"type": "Image", "sprite": "textures/ui/RoundedBox.png", "imageType": "Sliced", "border": [16, 16, 16, 16],
          "color": colour},
         {"type": "Button", "onClick": [call], "normalColor": [1, 1, 1, 1], "pressedColor": [0.7, 0.7, 0.7, 1]}],
-        "children": [text("Label", full(), 36, value=label)]}
+        "children": [text("Label", full(), font, value=label)]}
 
 
 def screen_panel(name, children, back=PANEL_BACK):
@@ -260,18 +263,40 @@ def race_complete_panel():
         text("Reward Currency", bottom_centre(0, 182, 900, 28), 24, "#7dff7a"),
         text("Reward Vehicle", bottom_centre(0, 154, 900, 28), 24, "#7dff7a"),
         text("Reward Track", bottom_centre(0, 126, 900, 28), 24, "#7dff7a"),
-        button("Restart Button", bottom_centre(-210, 58, 380, 88), "RESTART", "Restart"),
-        button("Continue Button", bottom_centre(210, 58, 380, 88), "CONTINUE", "Exit", "#1f9d55"),
+        button("Restart Button", bottom_centre(-330, 58, 300, 88), "RESTART", "Restart"),
+        button("Replay Button", bottom_centre(0, 58, 300, 88), "REPLAY", "ViewReplay", target=REPLAY,
+               component="ReplayManager"),
+        button("Continue Button", bottom_centre(330, 58, 300, 88), "CONTINUE", "Exit", "#1f9d55"),
     ])
 
 
+REPLAY = "RaceManager"  # the replay manager sits on the race manager's object
+
+
+def replay_button(name, x, label, method, argument=None, colour="#2f6fd6"):
+    return button(name, bottom_centre(x, 118, 132, 76), label, method, colour, argument=argument,
+                  target=REPLAY, component="ReplayManager", font=28)
+
+
 def replay_panel():
-    """Replay controls: the progress along the recording and a way out."""
+    """Replay controls along the bottom: rewind, pause, play, two fast-forward speeds and a
+    restart over the progress bar; the camera switch and the way back to the results top right.
+    Pressing a speed again returns to normal play."""
     return {"name": "Replay Panel", "active": False, "components": [full()], "children": [
-        image("Progress Back", bottom_centre(0, 40, 700, 18), [0, 0, 0, 0.55]),
-        image("Progress Bar", bottom_centre(0, 40, 700, 18), GOLD_TEXT,
+        text("Title", top_left(28, 24, 300, 50), 40, GOLD_TEXT, align="MiddleLeft", value="REPLAY"),
+        image("Progress Back", bottom_centre(0, 44, 900, 22), [0, 0, 0, 0.6], "textures/ui/RoundedBox.png", sliced=True),
+        image("Progress Bar", bottom_centre(0, 44, 900, 22), GOLD_TEXT,
               extra={"imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}),
-        button("Exit Button", top_right(20, 20, 220, 90), "EXIT", "Exit", "#8a3b3b"),
+        replay_button("Rewind Button", -375, "<< x1", "AdjustPlaybackSpeed", -1),
+        replay_button("Pause Button", -225, "PAUSE", "PauseReplay"),
+        replay_button("Play Button", -75, "PLAY", "AdjustPlaybackSpeed", 1, "#1f9d55"),
+        replay_button("Fast Button", 75, ">> x2", "AdjustPlaybackSpeed", 2),
+        replay_button("Faster Button", 225, ">> x4", "AdjustPlaybackSpeed", 4),
+        replay_button("Restart Button", 375, "RESTART", "RestartReplay"),
+        button("Camera Button", top_right(264, 20, 220, 84), "CAMERA", "SwicthBetweenReplayCameras",
+               target="CameraManager", component="CameraManager", font=30),
+        button("Exit Button", top_right(20, 20, 220, 84), "EXIT", "ExitReplay", "#8a3b3b",
+               target=REPLAY, component="ReplayManager", font=30),
     ]}
 
 

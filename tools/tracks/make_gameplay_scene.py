@@ -224,6 +224,40 @@ def layout_objects(name):
     return layout
 
 
+# The cinematic camera's spot groups, by group number: the race types that use a group drive the
+# layouts listed (circuit and checkpoints share group 0, lap knockout and drift group 1).
+CINEMATIC_GROUPS = [["Speedway", "Harbour"], ["Harbour", "Canyon"], ["Airfield"], ["Canyon"], ["Airfield"]]
+SPOT_SPACING = 70.0   # metres of road between spots
+SPOT_OFFSET = 15.0    # beside the centre line, beyond the barriers and short of the trees
+SPOT_HEIGHT = 4.5
+
+
+def cinematic_spots(name):
+    """Camera spots along a layout, on alternate sides, none nearer any part of the road than
+    the barriers (a hairpin's other side included)."""
+    centre = lap(LAYOUTS[name])
+    fine = resample(centre, 1.0) + [centre[0]]
+    rows, length = profile(fine)
+    spots, d, side = [], SPOT_SPACING / 2, 1
+    while d < length:
+        row = at_distance(rows, length, d)
+        (x, z), h = row["at"], row["heading"]
+        for s in (side, -side):
+            sx, sz = x + math.cos(h) * SPOT_OFFSET * s, z - math.sin(h) * SPOT_OFFSET * s
+            if min(math.dist((sx, sz), p) for p in fine[::4]) >= SPOT_OFFSET - 1.0:
+                spots.append({"name": f"{name} Spot {len(spots) + 1:02d}", "position": vec(sx, sz, SPOT_HEIGHT)})
+                break
+        d += SPOT_SPACING
+        side = -side
+    return spots
+
+
+def cinematic_camera_objects():
+    groups = [{"name": f"Spots {k}", "children": [spot for name in names for spot in cinematic_spots(name)]}
+              for k, names in enumerate(CINEMATIC_GROUPS)]
+    return {"name": "Cinematic Spots", "children": groups}
+
+
 def grid(name):
     """Two staggered columns behind the finish line, grid position 1 at the front left."""
     children = []
@@ -281,12 +315,19 @@ def scene():
             # tailgater's front, 7 m behind the player's centre.
             {"name": "Player Camera", "position": [0, 4, -70], "components": [
                 {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
-                {"type": "PlayerCamera", "distance": 15, "height": 7, "lookAtHeight": 2}]}]},
+                {"type": "PlayerCamera", "distance": 15, "height": 7, "lookAtHeight": 2}]},
+            # Replays: from the spot nearest the player's bus, zooming in as it comes near.
+            {"name": "Cinematic Camera", "position": [0, 5, -20], "components": [
+                {"type": "Camera", "enabled": False, "fieldOfView": 60, "farClipPlane": 1500},
+                {"type": "CinematicCamera", "CameraPositionsParent": "Cinematic Spots/Spots 0",
+                 "Cinematic_Camera": [f"Cinematic Spots/Spots {k}" for k in range(len(CINEMATIC_GROUPS))]}]}]},
+        cinematic_camera_objects(),
         hud(),
         *input_objects(),
         *waypoint_arrow_objects(),
         {"name": "CameraManager", "components": [{
-            "type": "CameraManager", "startingGridCamera": "Cameras/Grid Camera", "playerCamera": "Cameras/Player Camera"}]},
+            "type": "CameraManager", "startingGridCamera": "Cameras/Grid Camera", "playerCamera": "Cameras/Player Camera",
+            "cinematicCamera": "Cameras/Cinematic Camera"}]},
         {"name": "MyGameManager", "components": [{
             "type": "MyGameManager",
             "SpawnPointforSpeedTrap": "SpeedTrapGrid",
@@ -302,7 +343,9 @@ def scene():
             "raceRewards": [{"currency": 1000, "vehicleUnlock": "", "trackUnlock": ""},
                             {"currency": 500, "vehicleUnlock": "", "trackUnlock": ""},
                             {"currency": 250, "vehicleUnlock": "", "trackUnlock": ""}],
-            **race_manager_fields()}]},
+            **race_manager_fields()},
+            # Records the race for the replay; the race manager looks for it on its own object.
+            {"type": "ReplayManager"}]},
     ]}
 
 

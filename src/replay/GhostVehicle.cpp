@@ -1,0 +1,107 @@
+#include "replay/GhostVehicle.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/ParticleEmitter.h"
+#include "engine/physics/Rigidbody.h"
+#include "hud/WaypointArrow.h"
+#include "race/ProgressTracker.h"
+#include "race/Statistics.h"
+#include "race/TimeTrialConfig.h"
+#include "replay/ReplayManager.h"
+#include "vehicles/Car_Controller.h"
+#include "vehicles/Wheels.h"
+
+void GhostVehicle::OnStart() {
+  carController = GetComponent<Car_Controller>();
+  CurrentFrame = 0;
+}
+
+void GhostVehicle::CopyStateFrom(const engine::Component& original) {
+  const auto& from = static_cast<const GhostVehicle&>(original);
+  vehicleState = from.vehicleState;
+  vehicleStateCache = from.vehicleStateCache;
+}
+
+void GhostVehicle::OnPhysicsStep() {
+  if (record) Record();
+  if (play) Playback();
+}
+
+void GhostVehicle::Record() {
+  const Car_Controller* car = carController.get();
+  const engine::Transform& pose = transform();
+  const engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
+  vehicleState.push_back(VehicleState(pose.position(), pose.rotation(), body ? body->velocity() : engine::Vec3(0),
+                                      body ? body->angularVelocity() : engine::Vec3(0), car ? car->motorInput : 0.0f,
+                                      car ? car->brakeInput : 0.0f, car ? car->handbrakeInput : 0.0f,
+                                      car ? car->steerInput : 0.0f));
+}
+
+void GhostVehicle::Playback() {
+  CurrentFrame += 1;
+  // The first and the last recorded frame are never shown.
+  if (CurrentFrame >= static_cast<int>(vehicleState.size()) - 1) {
+    play = false;
+    scene().Destroy(&object());
+    return;
+  }
+  if (Car_Controller* car = carController.get()) car->controllable = true;
+  SetVehicleStateFromReplayFrame(object(), vehicleState[static_cast<size_t>(CurrentFrame)]);
+}
+
+void GhostVehicle::SetVehicleStateFromReplayFrame(engine::SceneObject& ghost, const VehicleState& frame) {
+  ReplayManager::SetVehicleStateFromReplayFrame(ghost, frame, true);
+}
+
+void GhostVehicle::CacheValues() { vehicleStateCache = vehicleState; }
+
+void GhostVehicle::UseCachedValues() {
+  if (!vehicleStateCache.empty()) vehicleState = vehicleStateCache;
+}
+
+void GhostVehicle::ClearValues() { vehicleState.clear(); }
+
+void GhostVehicle::StartGhost() {
+  record = false;
+  play = true;
+  // Until its first step the copy waits where its lap begins, not at the world's origin.
+  if (!vehicleState.empty()) {
+    const VehicleState first = vehicleState[0];
+    transform().SetPositionAndRotation(first.Position, first.Rotation);
+  }
+  engine::SceneObject& root = object();
+  std::vector<engine::SceneObject*> parts = root.Descendants(true);
+  parts.insert(parts.begin(), &root);
+  for (engine::SceneObject* part : parts) {
+    for (const std::unique_ptr<engine::Component>& owned : part->components()) {
+      engine::Component* component = owned.get();
+      // The ghost is no racer: nothing counts its laps or starts its run.
+      if (dynamic_cast<Statistics*>(component) || dynamic_cast<ProgressTracker*>(component) ||
+          dynamic_cast<TimeTrialConfig*>(component)) {
+        scene().Destroy(component);
+      } else if (auto* sound = dynamic_cast<engine::AudioSource*>(component)) {
+        sound->mute = true;
+      } else if (auto* arrow = dynamic_cast<WaypointArrow*>(component)) {
+        arrow->SetEnabled(false);
+      } else if (auto* wheels = dynamic_cast<Wheels*>(component)) {
+        wheels->SetEnabled(false);
+      } else if (auto* car = dynamic_cast<Car_Controller*>(component)) {
+        if (car->brakelightGroup) {
+          scene().Destroy(car->brakelightGroup.get());
+          car->brakelightGroup.reset();
+        }
+      }
+    }
+    if (part->GetComponent<engine::ParticleEmitter>()) part->SetActive(false);
+  }
+}
+
+void GhostVehicle::Describe(engine::TypeBuilder<GhostVehicle>& type) {
+  // The frames travel with a copy through CopyStateFrom, not as level data.
+  type.Field("record", &GhostVehicle::record);
+  type.Field("play", &GhostVehicle::play);
+  type.Field("carController", &GhostVehicle::carController);
+  type.Field("CurrentFrame", &GhostVehicle::CurrentFrame);
+}

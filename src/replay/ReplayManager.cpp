@@ -1,0 +1,196 @@
+#include "replay/ReplayManager.h"
+
+#include <algorithm>
+
+#include "cameras/CameraManager.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "hud/RaceUI.h"
+#include "race/RaceManager.h"
+#include "race/Statistics.h"
+#include "vehicles/Car_Controller.h"
+
+engine::Ref<ReplayManager> ReplayManager::instance;
+
+void ReplayManager::OnCreate() {
+  instance = this;
+  replayState = ReplayState::NONE;
+}
+
+void ReplayManager::OnDestroy() {
+  if (instance == this) instance.reset();
+}
+
+void ReplayManager::OnPhysicsStep() {
+  if (replayState == ReplayState::Playing) Playback();
+  else if (replayState == ReplayState::Recording) Record();
+}
+
+void ReplayManager::BindRacers(const std::vector<Statistics*>& allRacers) {
+  const size_t count = std::min(allRacers.size(), static_cast<size_t>(kMaxRacers));
+  racers.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    Racer& record = racers[k];
+    record.vehicleState.clear();
+    engine::SceneObject* racer = allRacers[k] ? &allRacers[k]->object() : nullptr;
+    record.racer = racer;
+    record.carController = racer ? racer->GetComponent<Car_Controller>() : nullptr;
+    record.rigidbody = racer ? racer->GetComponent<engine::Rigidbody>() : nullptr;
+  }
+}
+
+void ReplayManager::GetRacersAndStartRecording(const std::vector<Statistics*>& allRacers) {
+  BindRacers(allRacers);
+  CurrentFrame = 0;
+  TotalFrames = 0;
+  replayState = ReplayState::Recording;
+}
+
+void ReplayManager::UseRecording(const std::vector<Statistics*>& allRacers, std::vector<FrameTrack> tracks) {
+  BindRacers(allRacers);
+  for (size_t k = 0; k < racers.size() && k < tracks.size(); ++k) racers[k].vehicleState = std::move(tracks[k]);
+  CurrentFrame = 0;
+  replayState = ReplayState::NONE;
+  TotalFrames = GetTotalFrames();
+}
+
+void ReplayManager::Record() {
+  for (Racer& record : racers) {
+    const engine::SceneObject* racer = record.racer.get();
+    if (!racer) {
+      // A racer gone from the scene keeps its last frame, so every record stays step for step.
+      const VehicleState last = record.vehicleState.empty() ? VehicleState() : record.vehicleState[record.vehicleState.size() - 1];
+      record.vehicleState.push_back(last);
+      continue;
+    }
+    const engine::Transform& pose = racer->transform();
+    const engine::Rigidbody* body = record.rigidbody.get();
+    const Car_Controller* car = record.carController.get();
+    record.vehicleState.push_back(VehicleState(pose.position(), pose.rotation(),
+                                               body ? body->velocity() : engine::Vec3(0),
+                                               body ? body->angularVelocity() : engine::Vec3(0),
+                                               car ? car->motorInput : 0.0f, car ? car->brakeInput : 0.0f,
+                                               car ? car->handbrakeInput : 0.0f, car ? car->steerInput : 0.0f));
+  }
+}
+
+void ReplayManager::StopRecording() {
+  replayState = ReplayState::NONE;
+  TotalFrames = GetTotalFrames();
+  engine::EventLog::Emit("replayRecorded", {{"frames", TotalFrames}, {"racers", racers.size()}});
+}
+
+int ReplayManager::GetTotalFrames() const {
+  return racers.empty() ? 0 : static_cast<int>(racers.front().vehicleState.size());
+}
+
+void ReplayManager::ViewReplay() {
+  if (TotalFrames <= 0) return;
+  if (CameraManager* cameras = CameraManager::instance.get()) cameras->ActivateCinematicCamera();
+  DisableInputs();
+  if (RaceManager* manager = RaceManager::instance.get()) manager->SwitchRaceState(RaceManager::RaceState::Replay);
+  replayState = ReplayState::Playing;
+  if (CurrentFrame <= 2) ResetRaceValues();
+}
+
+void ReplayManager::DisableInputs() {
+  RaceManager* manager = RaceManager::instance.get();
+  if (!manager) return;
+  for (const Racer& record : racers) manager->DisableRacerInput(record.racer.get());
+}
+
+void ReplayManager::ResetRaceValues() {
+  // Tyre marks belong to the race that made them; a replay from the top draws its own. The
+  // marks live on the scene's "Skidmark" component, reached by name so the replay does not
+  // depend on the effects being built in.
+  auto clear = [](engine::SceneObject& part) {
+    if (engine::Component* marks = part.GetComponent("Skidmark")) engine::CallMethod(*marks, "ClearSkidmarks");
+  };
+  for (engine::SceneObject* root : scene().roots()) {
+    clear(*root);
+    for (engine::SceneObject* part : root->Descendants(true)) clear(*part);
+  }
+}
+
+void ReplayManager::Playback() {
+  CurrentFrame += PlaybackSpeed;
+  if (CurrentFrame <= 2) {
+    AdjustPlaybackSpeed(1);
+    // A fast rewind can step past the first frame; the replay starts there.
+    CurrentFrame = std::max(CurrentFrame, 0);
+  }
+  const int frames = GetTotalFrames();
+  if (CurrentFrame >= frames - 1) RestartReplay();
+  if (CurrentFrame < frames - 1) {
+    const bool normal = PlaybackSpeed == 1;
+    for (const Racer& record : racers) {
+      if (engine::SceneObject* racer = record.racer.get()) {
+        if (static_cast<size_t>(CurrentFrame) < record.vehicleState.size()) {
+          SetVehicleStateFromReplayFrame(*racer, record.vehicleState[static_cast<size_t>(CurrentFrame)], normal);
+        }
+      }
+    }
+  }
+  ReplayPercent = TotalFrames > 0 ? static_cast<float>(CurrentFrame) / static_cast<float>(TotalFrames) : 0.0f;
+}
+
+void ReplayManager::SetVehicleStateFromReplayFrame(engine::SceneObject& racer, const VehicleState& frame, bool normal) {
+  engine::Rigidbody* body = racer.GetComponent<engine::Rigidbody>();
+  if (body) {
+    body->isKinematic = !normal;
+    if (normal) {
+      body->MovePosition(frame.Position);
+      body->MoveRotation(frame.Rotation);
+    }
+    body->SetVelocity(frame.Velocity);
+    body->SetAngularVelocity(frame.AngularVelocity);
+  }
+  if (!body || !normal) racer.transform().SetPositionAndRotation(frame.Position, frame.Rotation);
+  if (Car_Controller* car = racer.GetComponent<Car_Controller>()) {
+    car->motorInput = frame.Throttle;
+    car->brakeInput = frame.Brake;
+    car->handbrakeInput = frame.Handbrake;
+    car->steerInput = frame.Steer;
+  }
+}
+
+void ReplayManager::RestartReplay() {
+  if (RaceUI* hud = RaceUI::instance.get()) hud->StartScreenFadeOut(0.3f);
+  ResetRaceValues();
+  CurrentFrame = 0;
+}
+
+void ReplayManager::AdjustPlaybackSpeed(int s) {
+  PlaybackSpeed = s == PlaybackSpeed ? 1 : s;
+  if (engine::Time::timeScale() < 1) engine::Time::SetTimeScale(1);
+}
+
+void ReplayManager::PauseReplay() {
+  if (PlaybackSpeed == 0) {
+    PlaybackSpeed = 1;
+    engine::Time::SetTimeScale(1);
+  } else {
+    PlaybackSpeed = 0;
+    engine::Time::SetTimeScale(0);
+  }
+}
+
+void ReplayManager::ExitReplay() {
+  if (RaceManager* manager = RaceManager::instance.get()) manager->SwitchRaceState(RaceManager::RaceState::Complete);
+  AdjustPlaybackSpeed(1);
+}
+
+void ReplayManager::Describe(engine::TypeBuilder<ReplayManager>& type) {
+  type.Field("replayState", &ReplayManager::replayState);
+  type.Field("CurrentFrame", &ReplayManager::CurrentFrame);
+  type.Field("TotalFrames", &ReplayManager::TotalFrames);
+  type.Field("ReplayPercent", &ReplayManager::ReplayPercent);
+  type.Field("PlaybackSpeed", &ReplayManager::PlaybackSpeed);
+  type.Method("ViewReplay", &ReplayManager::ViewReplay);
+  type.Method("AdjustPlaybackSpeed", &ReplayManager::AdjustPlaybackSpeed);
+  type.Method("PauseReplay", &ReplayManager::PauseReplay);
+  type.Method("RestartReplay", &ReplayManager::RestartReplay);
+  type.Method("ExitReplay", &ReplayManager::ExitReplay);
+}
