@@ -1,6 +1,7 @@
 #include "audio/SoundManager.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
@@ -57,6 +58,7 @@ void SoundManager::PlayMusicTrack(int index) {
   bgmAudio->clip = backgroundMusic[static_cast<size_t>(index)];
   bgmAudio->Play();
   lastIndex = index;
+  engine::EventLog::Emit("music", {{"track", index}, {"clip", bgmAudio->clip ? bgmAudio->clip->name() : ""}});
 }
 
 void SoundManager::NewRandomTrack() {
@@ -84,7 +86,9 @@ void SoundManager::OnUpdate() {
 void SoundManager::PlayDefaultSound(const std::shared_ptr<const engine::AudioClip>& clip) {
   if (!audioSource) return;
   audioSource->spatialBlend = 0;
-  if (clip) audioSource->PlayOneShot(clip);
+  if (!clip) return;
+  audioSource->PlayOneShot(clip);
+  engine::EventLog::Emit("sound", {{"clip", clip->name()}});
 }
 
 void SoundManager::PlaySound(const std::string& name, bool sound2D) {

@@ -276,6 +276,18 @@ def initial_checkpoint_time():
     return round(CHECKPOINT_FRACTIONS[0] * length / CHECKPOINT_SPEED + STANDING_START)
 
 
+
+def sound_manager():
+    """The race's audio hub, named as the buses look it up for their drivers' voices. The music
+    (tools/make_race_sounds.py) starts with the countdown and plays the three race tracks in
+    turn; the cues are the "GO!" fanfare, the checkpoint chime and the speed-trap flash."""
+    return {"name": "Sound Manager", "components": [
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "SoundManager", "musicStart": "BeforeCountdown", "playMode": "Order", "musicVolume": 0.3,
+         "backgroundMusic": [f"sounds/music/{track}.ogg" for track in ("open_road", "night_shift", "coast_road")],
+         "defaultSounds": {"startRaceSound": "sounds/cues/start.ogg", "checkpointSound": "sounds/cues/checkpoint.ogg",
+                           "speedTrapSound": "sounds/cues/speedtrap.ogg"}}]}
+
 def scene():
     layouts = [layout_objects(name) for name in LAYOUT_ORDER]
 
@@ -306,7 +318,7 @@ def scene():
         grid("SpeedTrapGrid"),
         {"name": "TimeTrialStart", "position": vec(0, -95, 0.3)},
         {"name": "RankManager", "components": [{"type": "RankManager"}]},
-        {"name": "SoundManager", "components": [{"type": "AudioSource", "playOnAwake": False}, {"type": "SoundManager"}]},
+        sound_manager(),
         {"name": "Cameras", "children": [
             {"name": "Grid Camera", "position": [-14, 7, 12], "rotation": [18, 160, 0], "components": [
                 {"type": "Camera", "fieldOfView": 55, "farClipPlane": 1500}]},
