@@ -14,7 +14,6 @@
 #include "app/Options.h"
 #include "app/RaceChoice.h"
 #include "engine/core/LevelDataError.h"
-#include "engine/prefs/Prefs.h"
 #include "race/HeadlessRace.h"
 #include "race/RaceManager.h"
 
@@ -90,22 +89,6 @@ void PrintResults(const std::vector<Result>& racers, RaceType type) {
   }
 }
 
-nlohmann::json ResultsJson(const HeadlessRace& race, uint64_t seed, double wallSeconds) {
-  nlohmann::json results = {{"raceType", HeadlessRace::NameOf(race.settings().type)},
-                            {"laps", race.settings().laps},
-                            {"seed", seed},
-                            {"simulatedSeconds", race.simulatedSeconds()},
-                            {"wallSeconds", wallSeconds},
-                            {"racers", nlohmann::json::array()}};
-  for (const Result& r : race.Results()) {
-    results["racers"].push_back({{"rank", r.rank}, {"name", r.name}, {"vehicle", r.vehicle}, {"player", r.player},
-                                 {"finished", r.finished}, {"knockedOut", r.knockedOut}, {"laps", r.laps},
-                                 {"totalTime", r.totalTime}, {"bestLap", r.bestLap}, {"respawns", r.respawns},
-                                 {"driftPoints", r.driftPoints}, {"speedRecord", r.speedRecord}});
-  }
-  return results;
-}
-
 }  // namespace
 
 int RaceCommand(const std::vector<std::string>& args) {
@@ -138,9 +121,6 @@ int RaceCommand(const std::vector<std::string>& args) {
   auto session = GameSession::Start(settings);
   if (!session) return 1;
   if (auto p = choice.CheckVehicle(session->engine().resources())) return Usage(*p);
-  // A store of this run alone has no profile yet; the player's racer still wants a name.
-  engine::Prefs& prefs = *engine::Prefs::Current();
-  if (!options.Value("prefs") && !prefs.HasKey("uname")) prefs.SetString("uname", "You");
 
   std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
   const auto wallStart = std::chrono::steady_clock::now();
@@ -173,7 +153,7 @@ int RaceCommand(const std::vector<std::string>& args) {
   }
   if (auto file = options.Value("json")) {
     std::ofstream out(*file);
-    out << ResultsJson(headless, session->seed(), wallSeconds).dump(2) << '\n';
+    out << headless.ResultsJson(session->seed(), wallSeconds).dump(2) << '\n';
     if (!out) std::fprintf(stderr, "omnibus race: cannot write the results '%s'\n", file->c_str());
   }
   switch (outcome) {

@@ -407,6 +407,9 @@ void RaceUI::FillInRaceStandings(const RankManager& ranks) {
 }
 
 void RaceUI::FillRaceResults(const RankManager& ranks) {
+  const RaceManager* manager = RaceManager::instance.get();
+  const bool provisional = manager && manager->raceCompleted && !manager->resultFinal;
+  SetText(provisionalText, provisional ? "PROVISIONAL: racers still on track" : "");
   if (raceResults.empty()) return;
   for (int k = 0; k < ranks.totalRacers; ++k) {
     const Statistics* racer = RankedRacer(ranks, k);
@@ -627,6 +630,7 @@ void RaceUI::Describe(engine::TypeBuilder<RaceUI>& type) {
   type.Field("raceResultsPanel", &RaceUI::raceResultsPanel);
   type.Field("driftResultsPanel", &RaceUI::driftResultsPanel);
   type.Field("raceResults", &RaceUI::raceResults);
+  type.Field("provisionalText", &RaceUI::provisionalText);
   type.Field("driftResults", &RaceUI::driftResults);
   type.Field("rewardTexts", &RaceUI::rewardTexts);
   type.Field("replayPanel", &RaceUI::replayPanel);

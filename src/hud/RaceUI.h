@@ -118,6 +118,8 @@ class RaceUI : public engine::Component {
   engine::Ref<engine::SceneObject> raceResultsPanel;
   engine::Ref<engine::SceneObject> driftResultsPanel;
   std::vector<RacerInfoUI> raceResults;
+  // Says so while the player's position may still change (a score others can still beat).
+  engine::Ref<engine::ui::Text> provisionalText;
   DriftResults driftResults;
   Rewards rewardTexts;
   engine::Ref<engine::SceneObject> replayPanel;

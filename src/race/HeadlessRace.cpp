@@ -119,9 +119,33 @@ bool HeadlessRace::Over() const {
     }
     return true;
   }
-  const auto racing = std::count_if(racers.begin(), racers.end(), [](const Statistics* s) { return Racing(*s); });
-  // In an elimination race the last one left is the winner.
-  return settings_.type == RaceType::Elimination ? racing <= 1 : racing == 0;
+  if (std::any_of(racers.begin(), racers.end(), [](const Statistics* s) { return Racing(*s); })) return false;
+  // A score ranking settles a moment after the last racer is done.
+  const RaceManager* manager = RaceManager::instance.get();
+  return !manager || manager->resultFinal || !engine_.scene().FindWithTag("Player");
+}
+
+int HeadlessRace::LapsRaced() const {
+  const RaceManager* manager = RaceManager::instance.get();
+  if (settings_.type == RaceType::TimeTrial || !manager) return settings_.laps;
+  return manager->totalLaps;
+}
+
+nlohmann::json HeadlessRace::ResultsJson(uint64_t seed, double wallSeconds) const {
+  nlohmann::json results = {{"raceType", NameOf(settings_.type)},
+                            {"laps", LapsRaced()},
+                            {"seed", seed},
+                            {"simulatedSeconds", simulatedSeconds()},
+                            {"wallSeconds", wallSeconds},
+                            {"racers", nlohmann::json::array()}};
+  for (const RacerResult& r : Results()) {
+    results["racers"].push_back({{"rank", r.rank}, {"name", r.name}, {"vehicle", r.vehicle}, {"player", r.player},
+                                 {"finished", r.finished}, {"knockedOut", r.knockedOut}, {"laps", r.laps},
+                                 {"lapsCompleted", r.lapsCompleted}, {"totalTime", r.totalTime}, {"bestLap", r.bestLap},
+                                 {"respawns", r.respawns}, {"driftPoints", r.driftPoints},
+                                 {"speedRecord", r.speedRecord}});
+  }
+  return results;
 }
 
 std::vector<std::string> HeadlessRace::StillRacing() const {
@@ -149,6 +173,7 @@ std::vector<HeadlessRace::RacerResult> HeadlessRace::Results() const {
     r.finished = s->finishedRace;
     r.knockedOut = s->knockedOut;
     r.laps = s->lap;
+    r.lapsCompleted = std::max(s->lap - 1, 0);
     r.totalTime = s->totalTimeCounter;
     r.bestLap = s->bestLapCounter;
     r.respawns = respawns[r.name];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +39,8 @@ class HeadlessRace {
     bool player = false;
     bool finished = false;
     bool knockedOut = false;
-    int laps = 0;
+    int laps = 0;           // the lap counter: past the last lap once finished
+    int lapsCompleted = 0;  // laps driven to the line
     float totalTime = 0;
     float bestLap = 0;
     int respawns = 0;
@@ -60,6 +62,11 @@ class HeadlessRace {
   std::vector<Statistics*> Racers() const;
   // The racers still racing by the rules: neither finished nor out.
   std::vector<std::string> StillRacing() const;
+  // The laps of this race: the ones the race manager set (a lap knockout has one fewer than
+  // its racers), or the asked laps a time trial runs.
+  int LapsRaced() const;
+  // The header and racers of `omnibus race --json`.
+  nlohmann::json ResultsJson(uint64_t seed, double wallSeconds) const;
   const engine::EventLog& events() const { return events_; }
   double simulatedSeconds() const;
   const Settings& settings() const { return settings_; }

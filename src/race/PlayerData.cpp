@@ -49,4 +49,11 @@ void PlayerData::Unlock(const std::string& name) {
   if (engine::Prefs* prefs = engine::Prefs::Current()) prefs->SetInt(name, 1);
 }
 
+std::string PlayerData::PlayerName() {
+  const engine::Prefs* prefs = engine::Prefs::Current();
+  // A stored name counts even when empty: only a profile that never stored one is nameless.
+  if (!prefs || !prefs->HasKey("uname")) return kNoName;
+  return prefs->GetString("uname");
+}
+
 void PlayerData::Describe(engine::TypeBuilder<PlayerData>& /*type*/) {}

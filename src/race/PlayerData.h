@@ -18,6 +18,9 @@ class PlayerData : public engine::Component {
   static void DeductCurrency(int amount);
   static void ClearData();
   static void Unlock(const std::string& name);
+  // The player's display name, the stored "uname"; "No Name" until the profile has stored one.
+  static std::string PlayerName();
+  static constexpr const char* kNoName = "No Name";
 
   static void Describe(engine::TypeBuilder<PlayerData>& type);
 };

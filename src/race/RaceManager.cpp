@@ -107,8 +107,7 @@ void RaceManager::OnCreate() {
 }
 
 void RaceManager::OnStart() {
-  const engine::Prefs* prefs = engine::Prefs::Current();
-  playerName = prefs ? prefs->GetString("uname") : std::string();
+  playerName = PlayerData::PlayerName();
   // The waypoint circuit cached its nodes and distances when it was created.
   AdjustForRaceType();
   ConfigureNodes();
@@ -218,6 +217,12 @@ void RaceManager::SpawnRacers() {
     }
   }
 
+  // A lap knockout races one lap fewer than the racers it really has, not the ones asked for.
+  if (_raceType == RaceType::LapKnockout) {
+    const auto spawned = std::count_if(grid_.begin(), grid_.end(), [](const auto& vehicle) { return bool(vehicle); });
+    totalLaps = std::clamp(static_cast<int>(spawned) - 1, 1, 1000);
+  }
+
   if (RankManager* ranks = RankManager::instance.get()) ranks->RefreshRacerCount();
   if (RaceUI* hud = RaceUI::instance.get()) hud->RefreshInRaceStandings();
   SetRacerPreferences();
@@ -271,6 +276,35 @@ void RaceManager::PointAt(const engine::Template& pointer, SceneObject& racer) {
 
 void RaceManager::OnUpdate() {
   if (_raceType == RaceType::Elimination) CalculateEliminationTime();
+  if (raceCompleted && !resultFinal && ScoreIsSettled()) {
+    RankManager* ranks = RankManager::instance.get();
+    if (ranks) ranks->Rerank();
+    const SceneObject* vehicle = scene().FindWithTag("Player");
+    const Statistics* player = vehicle ? vehicle->GetComponent<Statistics>() : nullptr;
+    SettleResult(player ? player->rank : 0);
+  }
+}
+
+bool RaceManager::RanksByScore() const { return _raceType == RaceType::SpeedTrap || _raceType == RaceType::Drift; }
+
+bool RaceManager::ScoreIsSettled() const {
+  // Drift points are scored only while racing; trap speeds only by racers still on track.
+  if (_raceState == RaceState::Racing || _raceState == RaceState::Paused) return false;
+  const RankManager* ranks = RankManager::instance.get();
+  if (!ranks) return true;
+  for (const RankManager::Ranker& entry : ranks->racerRanks) {
+    const Statistics* racer = entry.racer ? entry.racer->GetComponent<Statistics>() : nullptr;
+    if (racer && !racer->finishedRace && !racer->knockedOut) return false;
+  }
+  return true;
+}
+
+void RaceManager::SettleResult(int position) {
+  if (resultFinal) return;
+  resultFinal = true;
+  finalRank = position;
+  engine::EventLog::Emit("result", {{"rank", position}});
+  if (raceCompleted) CalculateRaceRewards(position);
 }
 
 void RaceManager::OnDestroy() {
@@ -334,34 +368,49 @@ void RaceManager::StartRace() {
   engine::EventLog::Emit("raceStart");
 }
 
+namespace {
+
+bool StillRacing(const Statistics& racer) { return !racer.finishedRace && !racer.knockedOut; }
+
+}  // namespace
+
 void RaceManager::CalculateEliminationTime() {
   if (!raceStarted || _raceState == RaceState::Complete) return;
   eliminationCounter -= engine::Time::deltaTime();
   if (eliminationCounter > 0) return;
   eliminationCounter = eliminationTime;
-  const RankManager* ranks = RankManager::instance.get();
-  if (ranks && ranks->currentRacers >= 2) KnockoutRacer(GetLastPlace());
+  // Racers who finished their laps are safe; the last of those still on track goes out.
+  const auto racing = std::count_if(eliminationList.begin(), eliminationList.end(),
+                                    [](const engine::Ref<Statistics>& racer) { return racer && StillRacing(*racer); });
+  if (racing >= 2) KnockoutRacer(GetLastPlace());
   AllOpponentsEliminated();
 }
 
 Statistics* RaceManager::GetLastPlace() const {
   const RankManager* ranks = RankManager::instance.get();
-  if (!ranks || ranks->currentRacers < 1 || ranks->currentRacers > static_cast<int>(ranks->racerRanks.size())) {
-    return nullptr;
+  if (!ranks) return nullptr;
+  const int last = std::min(ranks->currentRacers, static_cast<int>(ranks->racerRanks.size())) - 1;
+  // Finishers rank ahead of everyone still on track, so the last racer still racing is the
+  // last place; with every racer still in already finished there is none.
+  for (int k = last; k >= 0; --k) {
+    const SceneObject* racer = ranks->racerRanks[static_cast<size_t>(k)].racer.get();
+    Statistics* stats = racer ? racer->GetComponent<Statistics>() : nullptr;
+    if (stats && StillRacing(*stats)) return stats;
   }
-  const SceneObject* racer = ranks->racerRanks[static_cast<size_t>(ranks->currentRacers - 1)].racer.get();
-  return racer ? racer->GetComponent<Statistics>() : nullptr;
+  return nullptr;
 }
 
 void RaceManager::AllOpponentsEliminated() {
-  for (size_t k = 0; k < eliminationList.size(); ++k) {
-    const Statistics* racer = eliminationList[k].get();
-    // The racer that moves into a freed slot is looked at in a later call.
-    if (!racer || racer->knockedOut) eliminationList.erase(eliminationList.begin() + static_cast<long>(k));
-    if (eliminationList.size() == 1 && eliminationList.front() && eliminationList.front()->object().CompareTag("Player")) {
-      eliminationList.front()->FinishRace();
-    }
+  std::erase_if(eliminationList, [](const engine::Ref<Statistics>& racer) { return !racer || racer->knockedOut; });
+  // The one racer left on track has survived every elimination: it wins, player or not.
+  Statistics* survivor = nullptr;
+  int racing = 0;
+  for (const engine::Ref<Statistics>& racer : eliminationList) {
+    if (!StillRacing(*racer)) continue;
+    survivor = racer.get();
+    ++racing;
   }
+  if (racing == 1) survivor->FinishRace();
 }
 
 namespace {
@@ -386,7 +435,8 @@ KnockoutWords WordsFor(RaceManager::RaceType type) {
 }  // namespace
 
 void RaceManager::KnockoutRacer(Statistics* racer) {
-  if (!racer) return;
+  // A racer goes out once, and a finisher has nothing left to lose.
+  if (!racer || racer->knockedOut || racer->finishedRace) return;
   racer->knockedOut = true;
   const KnockoutWords words = WordsFor(_raceType);
   const bool player = racer->object().CompareTag("Player");
@@ -405,12 +455,16 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
   }
   ChangeLayer(&racer->object(), "IgnoreCollision");
   if (RankManager* ranks = RankManager::instance.get()) ranks->RefreshRacerCount();
+  // The player's knock-out position is final at once; it pays nothing.
+  if (player) SettleResult(racer->rank);
 }
 
 void RaceManager::EndRace(int rank) {
   StartSequence(EndRaceSequence());
   raceCompleted = true;
-  CalculateRaceRewards(rank);
+  // A finishing position by progress is fixed at the line and pays now; a score can still be
+  // beaten by racers on track, so it pays once every one of them is done (OnUpdate).
+  if (!RanksByScore()) SettleResult(rank);
   if (ReplayManager* replay = ReplayManager::instance.get()) replay->StopRecording();
 }
 
@@ -713,6 +767,8 @@ void RaceManager::Describe(engine::TypeBuilder<RaceManager>& type) {
   type.Field("timeTrialAutoDrive", &RaceManager::timeTrialAutoDrive);
   type.Field("penalties", &RaceManager::penalties);
   type.Field("timeLimit", &RaceManager::timeLimit);
+  type.Field("resultFinal", &RaceManager::resultFinal);
+  type.Field("finalRank", &RaceManager::finalRank);
   type.Field("ghostShader", &RaceManager::ghostShader);
   type.Field("ghostMaterial", &RaceManager::ghostMaterial);
   type.Method("StartRace", &RaceManager::StartRace);

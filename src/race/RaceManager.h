@@ -112,6 +112,11 @@ class RaceManager : public engine::Component {
   bool timeTrialAutoDrive = true;
   bool penalties = true;
   bool timeLimit = false;
+  // The player's position is final: fixed at the line where progress decides, once every
+  // racer is done where a score does, at once when knocked out. `finalRank` is that position
+  // (the player's `Statistics.rank` from then on), 0 before. Rewards are paid at this moment.
+  bool resultFinal = false;
+  int finalRank = 0;
 
   void ConfigureNodes();
   void SpawnRacers();
@@ -136,6 +141,8 @@ class RaceManager : public engine::Component {
   void PauseRace();
   void AutoStartReplay();
   void DisableRacerInput(engine::SceneObject* racer);
+  // Speed trap and drift rank by a score, the other types by progress.
+  bool RanksByScore() const;
 
   // Respawn and the ghost look.
   void RespawnRacer(engine::SceneObject* racer, engine::SceneObject* node, float ignoreCollisionTime);
@@ -159,6 +166,9 @@ class RaceManager : public engine::Component {
 
  private:
   engine::Sequence EndRaceSequence();
+  // Every racer is done and scoring has stopped, so a score ranking can no longer change.
+  bool ScoreIsSettled() const;
+  void SettleResult(int position);
   void AdjustForRaceType();
   engine::SceneObject* SpawnVehicle(const engine::Template& vehicle, const engine::SceneObject& at);
   // A copy of a pointer template over the racer.

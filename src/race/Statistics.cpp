@@ -117,14 +117,12 @@ void Statistics::CalculateRaceTimes() {
     } else {
       lapTimeCounter -= dt;
       if (lapTimeCounter <= 0) {
-        if (manager._raceType == RaceType::Checkpoints) {
-          knockedOut = true;
-          manager.KnockoutRacer(this);
-        }
+        if (manager._raceType == RaceType::Checkpoints) manager.KnockoutRacer(this);
         if (manager._raceType == RaceType::Drift && !knockedOut && !finishedRace) FinishRace();
       }
     }
     totalTimeCounter += dt;
+    drivenLapTime_ += dt;
   }
   currentLapTime = RaceManager::FormatTime(lapTimeCounter);
   totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
@@ -177,8 +175,9 @@ void Statistics::EnterTrigger(engine::SceneObject& other) {
 void Statistics::NewLap() {
   if (finishedRace || knockedOut || !RaceManager::instance) return;
   RaceManager& manager = *RaceManager::instance;
-  prevLapTime = currentLapTime;
-  prevLapCounter = lapTimeCounter;
+  // Lap times are times driven: in countdown races the lap clock holds the time left instead.
+  prevLapCounter = drivenLapTime_;
+  prevLapTime = RaceManager::FormatTime(prevLapCounter);
   engine::EventLog::Emit("lap", {{"racer", RaceManager::RacerLabel(*this)},
                                  {"lap", lap},
                                  {"lapTime", engine::EventLog::Seconds(prevLapCounter)}});
@@ -194,6 +193,7 @@ void Statistics::NewLap() {
     if (lap > manager.totalLaps && !knockedOut && !finishedRace) FinishRace();
   }
   if (manager.timerType != TimerType::CountDown) lapTimeCounter = 0;
+  drivenLapTime_ = 0;
 
   if (manager._raceType == RaceType::LapKnockout) {
     const RankManager* ranks = RankManager::instance.get();
@@ -203,7 +203,7 @@ void Statistics::NewLap() {
 
 void Statistics::CheckForBestTime() {
   if (bestLapCounter == 0) {
-    bestLapCounter = lapTimeCounter;
+    bestLapCounter = prevLapCounter;
     bestLapTime = RaceManager::FormatTime(bestLapCounter);
     GhostVehicleLogic(true, false);
   } else if (prevLapCounter < bestLapCounter) {
@@ -216,21 +216,17 @@ void Statistics::CheckForBestTime() {
 
   engine::Prefs* prefs = engine::Prefs::Current();
   if (!IsPlayer() || !prefs || !engine::Engine::Exists()) return;
-  // A countdown clock holds the time left, not a lap time (below zero in an elimination race);
-  // stored as the scene's best lap it would beat every real lap from then on.
-  const RaceManager* manager = RaceManager::instance.get();
-  if (manager && manager->timerType == TimerType::CountDown) return;
   const std::string& sceneName = engine::Scenes::ActiveName();
   const std::string textKey = "BestTime" + sceneName;
   const std::string floatKey = "BestTimeFloat" + sceneName;
   auto store = [&](float time) {
-    prefs->SetString(textKey, RaceManager::FormatTime(lapTimeCounter));
+    prefs->SetString(textKey, RaceManager::FormatTime(time));
     prefs->SetFloat(floatKey, time);
     engine::EventLog::Emit("bestTime", {{"key", floatKey}, {"time", engine::EventLog::Seconds(time)}});
     ShowInfo("New best time!", 2);
   };
-  if (!prefs->HasKey(floatKey)) store(std::fabs(lapTimeCounter));
-  if (prefs->GetFloat(floatKey) > lapTimeCounter) store(lapTimeCounter);
+  if (!prefs->HasKey(floatKey)) store(std::fabs(prevLapCounter));
+  if (prefs->GetFloat(floatKey) > prevLapCounter) store(prevLapCounter);
 }
 
 void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
@@ -277,6 +273,8 @@ void Statistics::RegisterCheckpoint(Checkpoint::CheckpointType type, float timeA
 void Statistics::FinishRace() {
   if (finishedRace) return;
   finishedRace = true;
+  // Where progress decides, the position is fixed now, by the order of crossing the line.
+  if (RankManager* ranks = RankManager::instance.get()) ranks->RegisterFinish(*this);
   engine::EventLog::Emit("finish", {{"racer", RaceManager::RacerLabel(*this)},
                                     {"rank", rank},
                                     {"totalTime", engine::EventLog::Seconds(totalTimeCounter)},

@@ -85,4 +85,7 @@ class Statistics : public engine::Component {
   void GhostVehicleLogic(bool firstLap, bool beatLastLap);
   bool IsPlayer() const;
   void ShowInfo(const std::string& text, float seconds) const;
+
+  // The time driven on the current lap, whichever way the lap clock counts.
+  float drivenLapTime_ = 0;
 };

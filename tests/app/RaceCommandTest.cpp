@@ -55,6 +55,28 @@ TEST_F(RaceCommandTest, AShortRaceEndsWithEveryoneFinishedAndTheSameSeedGivesThe
       << "same seed, same race";
 }
 
+TEST_F(RaceCommandTest, TheHeaderCountsTheLapsRacedAndEachRacerTheLapsItCompleted) {
+  // A lap knockout of two racers is one lap, whatever --laps asks for; a fresh store's player
+  // has no name of its own yet.
+  const auto json = (dir / "results.json").string();
+  const ProgramOutcome outcome =
+      RunOmnibus({"race", "--type", "LapKnockout", "--laps", "5", "--opponents", "1", "--seed", "3", "--json", json});
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  const auto results = nlohmann::json::parse(std::ifstream(json));
+  EXPECT_EQ(results["laps"], 1);
+  ASSERT_EQ(results["racers"].size(), 2u);
+  const auto& winner = results["racers"][0];
+  EXPECT_EQ(winner["rank"], 1);
+  EXPECT_TRUE(winner["finished"].get<bool>());
+  EXPECT_EQ(winner["lapsCompleted"], 1);
+  EXPECT_EQ(winner["laps"], 2);
+  EXPECT_TRUE(results["racers"][1]["knockedOut"].get<bool>());
+  EXPECT_EQ(results["racers"][1]["rank"], 2);
+  for (const auto& racer : results["racers"]) {
+    if (racer["player"].get<bool>()) EXPECT_EQ(racer["name"], "No Name");
+  }
+}
+
 TEST_F(RaceCommandTest, BadValuesExitTwoWithAUsageLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--type", "Derby"},      {"--laps", "0"},          {"--laps", "x"},        {"--opponents", "-1"},

@@ -112,6 +112,30 @@ TEST_F(RaceUIListsTest, ResultsListTheFinishingOrderAndTheRacersStillOnTheTrack)
   EXPECT_NE(hud.results[2].bestLapTime->text, "--:--:--");
 }
 
+TEST_F(RaceUIListsTest, AResultOthersCanStillBeatIsMarkedProvisionalUntilEveryRacerIsDone) {
+  struct Case {
+    RaceType type;
+    bool provisional;
+  };
+  for (const Case c : {Case{RaceType::SpeedTrap, true}, Case{RaceType::Circuit, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    engine().NewScene("Test");
+    hud = {};
+    hud.Build(scene(), 2, c.type, 1);
+    hud.race.manager->totalLaps = 1;
+    RunFrames(1);
+    hud.race.AddDrivers(scene(), {{"Player Bus Driver", 30}, {"Coach Driver", 8}});
+    ASSERT_TRUE(runner().RunUntil([&] { return hud.race.manager->_raceState == RaceState::Complete; }, 60));
+    RunFrames(1);
+    EXPECT_EQ(hud.results[1].totalTime->text, "Running...");
+    EXPECT_EQ(hud.provisional->text, c.provisional ? "PROVISIONAL: racers still on track" : "");
+    Statistics* coach = hud.race.Racer(scene(), "Coach Driver");
+    ASSERT_TRUE(runner().RunUntil([&] { return coach->finishedRace; }, 60));
+    RunFrames(2);
+    EXPECT_EQ(hud.provisional->text, "");
+  }
+}
+
 TEST_F(RaceUIListsTest, KnockedOutRacersShowAsSuchInTheResults) {
   hud.Build(scene(), 3, RaceType::LapKnockout, 1);
   RunFrames(1);

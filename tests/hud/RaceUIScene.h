@@ -37,6 +37,7 @@ struct HudScene {
   std::vector<Row> standings;
   std::vector<Row> grid;
   std::vector<Row> results;
+  engine::ui::Text* provisional = nullptr;
   engine::SceneObject* gridPanel = nullptr;
   engine::SceneObject* pausePanel = nullptr;
   engine::SceneObject* resultsPanel = nullptr;
@@ -107,6 +108,7 @@ struct HudScene {
     engine::SceneObject* complete = hud->raceCompletePanel.get();
     hud->raceResultsPanel = resultsPanel = panel("Results", complete);
     rowsIn("Result", resultsPanel, results, hud->raceResults);
+    hud->provisionalText = provisional = text("Provisional", resultsPanel);
     hud->driftResultsPanel = driftResultsPanel = panel("Drift Results", complete);
     hud->driftResults = {text("Total Points", driftResultsPanel), text("Drift Time", driftResultsPanel),
                          text("Best Drift", driftResultsPanel),  text("Longest Drift", driftResultsPanel),

@@ -63,7 +63,7 @@ TEST_F(RaceUITextsTest, EachRaceTypeShowsItsCountersAndClocks) {
     Texts secondLap;  // just after the player's first lap
   };
   // Three racers where the type allows more than one: a faster coach ahead of the player, a
-  // slower minibus behind. Two checkpoints a lap; the clocks that count down store no best.
+  // slower minibus behind. Two checkpoints a lap; every type stores the lap driven as the best.
   const Case cases[] = {
       {RaceType::Circuit,
        {"Pos 2/3", "Lap 1/3", "Current {t}", "Total {t}", "Last --:--:--", "Best --:--:--"},
@@ -80,10 +80,10 @@ TEST_F(RaceUITextsTest, EachRaceTypeShowsItsCountersAndClocks) {
        {"Pos 2/3", "Lap 2/3", "Current {t}", "Total {t}", "Last {t}", "Best {t}"}},
       {RaceType::Checkpoints,
        {"Pos 2/3", "CP 0/6", "Time : {t}", "", "", "Best --:--:--"},
-       {"Pos 2/3", "CP 2/6", "Time : {t}", "", "", "Best --:--:--"}},
+       {"Pos 2/3", "CP 2/6", "Time : {t}", "", "", "Best {t}"}},
       {RaceType::Elimination,
        {"Pos 2/3", "Lap 1/3", "Time : 00:28:{h}", "Total {t}", "Last --:--:--", "Best --:--:--"},
-       {"Pos 2/3", "Lap 2/3", "Time : {t}", "Total {t}", "Last {t}", "Best --:--:--"}},
+       {"Pos 2/3", "Lap 2/3", "Time : {t}", "Total {t}", "Last {t}", "Best {t}"}},
       {RaceType::Drift,
        {"", "Lap 1/3", "Time {t}", "Total {t}", "Last --:--:--", "Best --:--:--"},
        {"", "Lap 2/3", "Time {t}", "Total {t}", "Last {t}", "Best {t}"}},

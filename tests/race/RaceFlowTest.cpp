@@ -231,6 +231,88 @@ TEST_F(RaceFlowTest, RewardsPayTheEntryOfTheFinishingPositionOnce) {
   EXPECT_EQ(capture.Count("Reward Vehicle : Bus3"), 1);
 }
 
+TEST_F(RaceFlowTest, AScoreThatOthersCanStillBeatIsPaidOnceEveryRacerIsDone) {
+  // The player crosses the line first in a speed-trap race, but the coach, still on track,
+  // goes on to beat the player's summed trap speeds.
+  race.Build(scene(), 2, RaceType::SpeedTrap, 1);
+  race.manager->totalLaps = 1;
+  race.manager->raceRewards = {{1000, "", ""}, {500, "", ""}};
+  RunFrames(1);
+  race.AddDrivers(scene(), {{"Player Bus Driver", 30}, {"Coach Driver", 10}});
+  Statistics* player = race.Player(scene());
+  Statistics* coach = race.Racer(scene(), "Coach Driver");
+  player->speedRecord = 200;
+  coach->speedRecord = 100;
+  ASSERT_TRUE(runner().RunUntil([&] { return race.manager->_raceState == RaceState::Complete; }, 60));
+  EXPECT_EQ(player->rank, 1);
+  EXPECT_TRUE(race.manager->raceCompleted);
+  EXPECT_FALSE(race.manager->resultFinal);
+  EXPECT_TRUE(Events("reward").empty());
+  EXPECT_TRUE(Events("result").empty());
+
+  coach->speedRecord = 300;
+  ASSERT_TRUE(runner().RunUntil([&] { return race.manager->resultFinal; }, 60));
+  EXPECT_TRUE(coach->finishedRace);
+  EXPECT_EQ(race.manager->finalRank, 2);
+  EXPECT_EQ(player->rank, 2);
+  RunSeconds(2);
+  EXPECT_EQ(player->rank, 2);
+  const std::vector<Json> rewards = Events("reward");
+  ASSERT_EQ(rewards.size(), 1u);
+  EXPECT_EQ(rewards[0]["currency"], 500);
+  ASSERT_EQ(Events("result").size(), 1u);
+  EXPECT_EQ(Events("result")[0]["rank"], 2);
+}
+
+TEST_F(RaceFlowTest, TheLastRacerLeftInAnEliminationRaceWinsPlayerOrNot) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, float>> speeds;
+    std::vector<std::pair<std::string, int>> finishes;  // in finishing order, with the position
+    double decidedAt;                                  // seconds after the start
+  };
+  const Case cases[] = {
+      // The player is out first; the coach outlasts the minibus.
+      {"opponent survives",
+       {{"Player Bus Driver", 8}, {"Coach Driver", 10.5f}, {"Minibus Driver", 9.5f}},
+       {{"Coach Driver", 1}},
+       60},
+      // The coach drives its two laps before the first elimination and is safe from then on;
+      // the eliminations go on among the others until the player alone is left.
+      {"a finisher is safe",
+       {{"Player Bus Driver", 8}, {"Coach Driver", 30}, {"Minibus Driver", 7}, {"Double Decker Driver", 6}},
+       {{"Coach Driver", 1}, {"Player Bus Driver", 2}},
+       60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshScene();
+    race.Build(scene(), static_cast<int>(c.speeds.size()), RaceType::Elimination, 1);
+    race.manager->totalLaps = 2;
+    RunFrames(1);
+    race.AddDrivers(scene(), c.speeds);
+    ASSERT_TRUE(runner().RunUntil([&] { return race.manager->raceStarted; }, 20));
+    const double start = FirstTime("raceStart");
+    RunSeconds(c.decidedAt + 1);
+
+    const std::vector<Json> finishes = Events("finish");
+    ASSERT_EQ(finishes.size(), c.finishes.size());
+    for (size_t k = 0; k < finishes.size(); ++k) {
+      EXPECT_EQ(finishes[k]["racer"], c.finishes[k].first);
+      EXPECT_EQ(finishes[k]["rank"], c.finishes[k].second);
+    }
+    EXPECT_NEAR(finishes.back()["t"].get<double>() - start, c.decidedAt, 0.05);
+    std::vector<int> ranks;
+    for (const Statistics* racer : race.Racers(scene())) {
+      EXPECT_TRUE(racer->finishedRace || racer->knockedOut) << racer->racerDetails.racerName;
+      EXPECT_FALSE(racer->finishedRace && racer->knockedOut) << racer->racerDetails.racerName;
+      ranks.push_back(racer->rank);
+    }
+    std::sort(ranks.begin(), ranks.end());
+    for (size_t k = 0; k < ranks.size(); ++k) EXPECT_EQ(ranks[k], static_cast<int>(k) + 1);
+  }
+}
+
 TEST_F(RaceFlowTest, TimeTrialRollsUpWithoutCountdownAndStartsOnceAtTheLine) {
   struct Case {
     bool autoDrive;
@@ -380,19 +462,36 @@ TEST_F(RaceFlowTest, FinalLapAndBestTimeMessagesGoToThePlayerOnly) {
   EXPECT_EQ(Events("finish").size(), 2u);
 }
 
-TEST_F(RaceFlowTest, CountdownClocksNeverBecomeTheStoredBestLap) {
-  race.Build(scene(), 2, RaceType::Elimination, 1);
-  race.manager->totalLaps = 20;
-  race.manager->eliminationTime = 100;
-  RunFrames(1);
-  race.AddDrivers(scene(), {{"Player Bus Driver", 30}, {"Coach Driver", 29}});
-  RunSeconds(60);
-  EXPECT_GE(race.Player(scene())->lap, 3);
-  EXPECT_FALSE(prefs().HasKey("BestTimeFloatTest"));
-  EXPECT_FALSE(prefs().HasKey("BestTimeTest"));
-  EXPECT_TRUE(Events("bestTime").empty());
-  // The race's own best lap still follows the clock.
-  EXPECT_NE(race.Player(scene())->bestLapCounter, 0.0f);
+TEST_F(RaceFlowTest, LapTimesAreTimesDrivenWhereTheLapClockCountsDown) {
+  // The lap clock holds the time left here (below zero in an elimination race); lap, best and
+  // stored times are still the time each lap took.
+  for (const RaceType type : {RaceType::Elimination, RaceType::Checkpoints}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    prefs().DeleteAll();
+    FreshScene();
+    race.Build(scene(), 2, type, 1);
+    race.manager->totalLaps = 20;
+    race.manager->eliminationTime = 100;
+    race.manager->initialCheckpointTime = 100;
+    RunFrames(1);
+    race.AddDrivers(scene(), {{"Player Bus Driver", 30}, {"Coach Driver", 29}});
+    RunSeconds(60);
+    Statistics* player = race.Player(scene());
+    ASSERT_GE(player->lap, 3);
+    const float lap = 2 * (100 + 60) / 30.0f;
+    std::vector<Json> laps;
+    for (const Json& done : Events("lap")) {
+      if (done["racer"] == "Player Bus Driver") laps.push_back(done);
+    }
+    ASSERT_GE(laps.size(), 2u);
+    EXPECT_NEAR(laps[1]["lapTime"].get<float>(), lap, 0.05f);
+    EXPECT_NEAR(player->prevLapCounter, lap, 0.05f);
+    EXPECT_EQ(player->prevLapTime, RaceManager::FormatTime(player->prevLapCounter));
+    EXPECT_GT(player->bestLapCounter, 0.0f);
+    EXPECT_LE(player->bestLapCounter, lap + 0.05f);
+    EXPECT_LT(player->bestLapCounter * 2, player->totalTimeCounter);
+    EXPECT_NEAR(prefs().GetFloat("BestTimeFloatTest"), player->bestLapCounter, 1e-3);
+  }
 }
 
 TEST_F(RaceFlowTest, TheStoredRacePreferencesReachTheManagerBeforeItSpawns) {

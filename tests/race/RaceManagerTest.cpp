@@ -238,6 +238,8 @@ TEST_F(RaceSetupTest, RaceTypesAdjustTheSettings) {
       {RaceType::Circuit, false, 4, TimerType::CountUp, 4, 3, true, true},
       {RaceType::LapKnockout, false, 1, TimerType::CountUp, 2, 1, true, true},
       {RaceType::LapKnockout, false, 5, TimerType::CountUp, 5, 4, true, true},
+      // More racers asked for than the eight grid positions: the laps follow the racers spawned.
+      {RaceType::LapKnockout, false, 21, TimerType::CountUp, 8, 7, true, true},
       {RaceType::TimeTrial, false, 4, TimerType::CountUp, 1, 3, false, false},
       {RaceType::SpeedTrap, false, 4, TimerType::CountDown, 4, 3, true, true},
       {RaceType::Checkpoints, false, 4, TimerType::CountDown, 4, 3, true, true},
@@ -325,8 +327,9 @@ TEST_F(RaceSetupTest, PlayerNameComesFromTheStoredUname) {
   const Case cases[] = {
       {true, "Ann Example", true, "Ann Example"},
       {true, "", true, ""},
-      {true, nullptr, true, ""},
-      {false, "Ann Example", true, ""},
+      // Until the profile stores a name, the player is "No Name", as the profile shows it.
+      {true, nullptr, true, "No Name"},
+      {false, "Ann Example", true, "No Name"},
       {true, "Ann Example", false, "PlayerBus Driver"},
   };
   for (const Case& c : cases) {

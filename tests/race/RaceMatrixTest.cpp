@@ -10,8 +10,8 @@ class RaceMatrixTest : public testing_support::GameTest, public ::testing::WithP
 
 TEST_P(RaceMatrixTest, EndsByItsRules) {
   race_matrix::Tally tally;
-  race_matrix::RunAndCheck(*this, engine(), GetParam(), race_matrix::RacersAllowed(GetParam(), 3) - 1, 1, 1, tally);
-  race_matrix::PrintSummary(HeadlessRace::NameOf(GetParam()).c_str(), tally);
+  race_matrix::RunAndCheck(engine(), GetParam(), race_matrix::RacersAllowed(GetParam(), 3) - 1, 1, 1, tally);
+  race_matrix::PrintSummary(HeadlessRace::NameOf(GetParam()), tally);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, RaceMatrixTest,

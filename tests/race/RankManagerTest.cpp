@@ -118,6 +118,65 @@ TEST_F(RankManagerTest, AKnockedOutRacerLeavesTheCountButKeepsItsPosition) {
   EXPECT_EQ(racers[3]->rank, 4);
 }
 
+TEST_F(RankManagerTest, KnockedOutRacersRankAfterThoseStillInTheLastOneOutFirst) {
+  // A checkpoint clock can run out for a racer who is not last: every racer keeps one entry
+  // and the positions stay 1 to 4.
+  FourRacers(RaceType::Checkpoints);
+  for (size_t k = 0; k < 4; ++k) Set(k, 40.0f - 10.0f * static_cast<float>(k), static_cast<int>(k) + 1);
+  RunSeconds(0.6);
+  auto expectTable = [&](const std::vector<const Statistics*>& order, const std::vector<int>& ranks) {
+    EXPECT_EQ(Order(), order);
+    for (size_t k = 0; k < racers.size(); ++k) EXPECT_EQ(racers[k]->rank, ranks[k]) << racers[k]->racerDetails.racerName;
+  };
+
+  race.manager->KnockoutRacer(racers[1]);
+  EXPECT_EQ(race.ranks->currentRacers, 3);
+  expectTable({racers[0], racers[2], racers[3], racers[1]}, {1, 4, 2, 3});
+  race.manager->KnockoutRacer(racers[0]);
+  RunSeconds(1);
+  expectTable({racers[2], racers[3], racers[0], racers[1]}, {3, 4, 1, 2});
+  // Going out twice changes nothing.
+  race.manager->KnockoutRacer(racers[1]);
+  RunSeconds(1);
+  expectTable({racers[2], racers[3], racers[0], racers[1]}, {3, 4, 1, 2});
+  EXPECT_EQ(race.manager->GetLastPlace(), racers[3]);
+}
+
+TEST_F(RankManagerTest, CrossingTheLineFixesThePositionWhereProgressRanks) {
+  struct Case {
+    RaceType type;
+    std::vector<int> ranks;  // after the two trailing racers finish, in that order
+  };
+  // Racers 2 and 3 trail on track but cross the line first; in a speed-trap race the summed
+  // speeds still decide.
+  const Case cases[] = {
+      {RaceType::Circuit, {3, 4, 1, 2}},
+      {RaceType::Checkpoints, {3, 4, 1, 2}},
+      {RaceType::SpeedTrap, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    engine().NewScene("Test");
+    race = {};
+    FourRacers(c.type);
+    for (size_t k = 0; k < 4; ++k) {
+      Set(k, 90.0f - 10.0f * static_cast<float>(k), static_cast<int>(k) + 1, 400.0f - 100.0f * static_cast<float>(k));
+    }
+    RunSeconds(0.6);
+    racers[2]->FinishRace();
+    EXPECT_EQ(racers[2]->rank, c.type == RaceType::SpeedTrap ? 3 : 1);
+    racers[3]->FinishRace();
+    // Level completions (a finisher's is full) leave the crossing order as it was.
+    for (Statistics* racer : racers) racer->GetComponent<ProgressTracker>()->raceCompletion = 100;
+    RunSeconds(1);
+    for (size_t k = 0; k < racers.size(); ++k) EXPECT_EQ(racers[k]->rank, c.ranks[k]) << k;
+    racers[0]->FinishRace();
+    racers[1]->FinishRace();
+    RunSeconds(1);
+    if (c.type != RaceType::SpeedTrap) EXPECT_EQ(Order(), (std::vector<const Statistics*>{racers[2], racers[3], racers[0], racers[1]}));
+  }
+}
+
 TEST_F(RankManagerTest, TheComparisonOrdersNotANumberBelowEverything) {
   using Ranker = RankManager::Ranker;
   const float nan = std::numeric_limits<float>::quiet_NaN();
