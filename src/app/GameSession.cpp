@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "GameComponents.h"
+#include "engine/core/LevelDataError.h"
 #include "engine/core/Random.h"
 
 namespace app {
@@ -13,6 +14,25 @@ std::filesystem::path DefaultAssets() {
   if (const char* env = std::getenv("OMNIBUS_ASSETS"); env && *env) return env;
   return OMNIBUS_DEFAULT_ASSETS;
 }
+
+namespace {
+
+std::unique_ptr<engine::Prefs> CopyInMemory(const engine::Prefs& original) {
+  auto copy = engine::Prefs::OpenInMemory();
+  if (!copy) return nullptr;
+  using Type = engine::Prefs::Type;
+  for (const engine::Prefs::Entry& entry : original.Entries()) {
+    switch (entry.type) {
+      case Type::Int: copy->SetInt(entry.key, std::stoi(entry.value)); break;
+      // Written with enough digits to read back exactly.
+      case Type::Float: copy->SetFloat(entry.key, std::strtof(entry.value.c_str(), nullptr)); break;
+      case Type::String: copy->SetString(entry.key, entry.value); break;
+    }
+  }
+  return copy;
+}
+
+}  // namespace
 
 std::unique_ptr<GameSession> GameSession::Start(const Settings& settings) {
   std::unique_ptr<GameSession> session(new GameSession());
@@ -25,12 +45,28 @@ std::unique_ptr<GameSession> GameSession::Start(const Settings& settings) {
     std::fprintf(stderr, "omnibus: cannot open the preferences store '%s'\n", prefsFile.string().c_str());
     return nullptr;
   }
+  if (settings.readOnlyPrefsAsCopy && session->prefs_->IsReadOnly()) {
+    session->prefs_ = CopyInMemory(*session->prefs_);
+    if (!session->prefs_) return nullptr;
+    std::fprintf(stderr, "omnibus: the preferences store '%s' is read-only: this run uses a copy, and keeps nothing\n",
+                 prefsFile.string().c_str());
+  }
   engine::Prefs::SetCurrent(session->prefs_.get());
 
   session->seed_ = settings.seed ? *settings.seed
                                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::Global().Seed(session->seed_);
-  session->engine_ = std::make_unique<engine::Engine>(settings.assets);
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(settings.assets, ignored)) {
+    std::fprintf(stderr, "omnibus: no assets folder at '%s'\n", settings.assets.string().c_str());
+    return nullptr;
+  }
+  try {
+    session->engine_ = std::make_unique<engine::Engine>(settings.assets);
+  } catch (const engine::LevelDataError& e) {
+    std::fprintf(stderr, "omnibus: %s\n", e.what());
+    return nullptr;
+  }
   return session;
 }
 

@@ -20,9 +20,13 @@ class GameSession {
     std::optional<std::filesystem::path> prefsFile;  // default: the user's data folder
     bool prefsInMemory = false;                      // a store that lives only for this run
     std::optional<uint64_t> seed;                    // default: from the clock, printed
+    // A read-only store is copied into one of this run only, so what the run writes (a race's
+    // settings) takes effect without being kept; a note says so.
+    bool readOnlyPrefsAsCopy = false;
   };
 
-  // Nothing (and a message on stderr) when the preferences store cannot be opened.
+  // Nothing (and a message on stderr) when the preferences store cannot be opened, the
+  // assets folder is missing or its project file is broken.
   static std::unique_ptr<GameSession> Start(const Settings& settings);
 
   engine::Engine& engine() { return *engine_; }

@@ -1,10 +1,22 @@
 #include "app/Options.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 
 namespace app {
+namespace {
+
+std::string Figure(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// What was given, as a usage line can show it.
+std::string Given(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 37) + "..."; }
+
+}  // namespace
 
 std::optional<std::string> Options::Parse(const std::vector<std::string>& args) {
   for (size_t k = 0; k < args.size(); ++k) {
@@ -47,12 +59,12 @@ std::optional<std::string> Options::ReadDouble(const std::string& name, double m
                                                std::optional<double>& out) const {
   auto text = Value(name);
   if (!text) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text->c_str(), &end);
-  if (text->empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value) || value < min || value > max) {
-    return "--" + name + " must be a number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
-           *text + "'";
+  // Plain decimal only: no spaces, no hex, no "inf".
+  double value = 0;
+  const char* end = text->data() + text->size();
+  const auto [stop, error] = std::from_chars(text->data(), end, value, std::chars_format::general);
+  if (text->empty() || stop != end || error != std::errc() || !std::isfinite(value) || value < min || value > max) {
+    return "--" + name + " must be a number from " + Figure(min) + " to " + Figure(max) + ", not '" + Given(*text) + "'";
   }
   out = value;
   return std::nullopt;
@@ -62,12 +74,12 @@ std::optional<std::string> Options::ReadInteger(const std::string& name, long lo
                                                 std::optional<long long>& out) const {
   auto text = Value(name);
   if (!text) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text->c_str(), &end, 10);
-  if (text->empty() || *end != '\0' || errno == ERANGE || value < min || value > max) {
+  long long value = 0;
+  const char* end = text->data() + text->size();
+  const auto [stop, error] = std::from_chars(text->data(), end, value, 10);
+  if (text->empty() || stop != end || error != std::errc() || value < min || value > max) {
     return "--" + name + " must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-           ", not '" + *text + "'";
+           ", not '" + Given(*text) + "'";
   }
   out = value;
   return std::nullopt;

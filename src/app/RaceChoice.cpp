@@ -1,6 +1,7 @@
 #include "app/RaceChoice.h"
 
 #include "app/Options.h"
+#include "engine/core/LevelDataError.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/Prefs.h"
 #include "race/HeadlessRace.h"
@@ -30,6 +31,16 @@ std::optional<std::string> RaceChoice::Read(const Options& options, RaceChoice& 
 std::optional<std::string> RaceChoice::CheckVehicle(const engine::Resources& resources) const {
   if (!vehicle || resources.TemplateExists("PlayerVehicles/" + *vehicle)) return std::nullopt;
   return "no bus named '" + *vehicle + "' in resources/PlayerVehicles";
+}
+
+std::optional<std::string> RaceChoice::LoadVehicle(engine::Resources& resources) const {
+  if (!vehicle) return std::nullopt;
+  try {
+    resources.LoadTemplateChecked("PlayerVehicles/" + *vehicle);
+  } catch (const engine::LevelDataError& e) {
+    return e.what();
+  }
+  return std::nullopt;
 }
 
 void RaceChoice::Store(engine::Prefs& prefs) const {

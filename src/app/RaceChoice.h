@@ -28,6 +28,8 @@ struct RaceChoice {
   static std::optional<std::string> Read(const Options& options, RaceChoice& out);
   // A problem when the chosen bus is not among the player's vehicles.
   std::optional<std::string> CheckVehicle(const engine::Resources& resources) const;
+  // The chosen bus's template loaded and checked whole: the problem with it, naming its file.
+  std::optional<std::string> LoadVehicle(engine::Resources& resources) const;
   // Writes the given choices under the keys the race scene reads at its start.
   void Store(engine::Prefs& prefs) const;
 };

@@ -1,8 +1,10 @@
 // `omnibus race`: a whole race in the race scene without a window, every racer (the player's
 // bus too) driven by the AI, as fast as the machine allows.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,13 +41,32 @@ constexpr const char* kHelp =
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
     "  --events FILE     write the race event log, one JSON object a line\n"
     "  --json FILE       write the results as JSON\n"
-    "  --prefs PATH      race in this preferences store (default: a store of this run only)\n"
+    "  --prefs PATH      race in this preferences store (default: a store of this run only); a\n"
+    "                    read-only one is raced in a copy that is not kept\n"
     "  --assets DIR      the assets folder\n"
     "\n"
-    "Exit codes: 0 the race ended, 1 it could not run or did not end within 30 minutes of race\n"
-    "time, 2 bad usage.\n";
+    "Exit codes: 0 the race ended, 1 it could not run or did not end in time (30 minutes of race\n"
+    "time, or 3 minutes a lap when the laps need longer), 2 bad usage.\n";
 
 constexpr double kStandingsEvery = 10;
+
+// A race that has not ended by then is stuck: 30 minutes, or 3 minutes a lap (a slow bus laps
+// the longest layout in about one).
+constexpr double kShortestCap = 30 * 60;
+constexpr double kCapPerLap = 3 * 60;
+
+// Checks before the race that an output file can be written, so a bad path fails at once;
+// the file is left as it was until the race has ended.
+std::optional<std::string> CheckOutput(const Options& options, const char* name, const char* what) {
+  auto file = options.Value(name);
+  if (!file) return std::nullopt;
+  if (file->empty()) return std::string("--") + name + " needs a file";
+  std::error_code ignored;
+  const bool existed = std::filesystem::exists(*file, ignored);
+  if (!std::ofstream(*file, std::ios::app)) return std::string("cannot write ") + what + " '" + *file + "'";
+  if (!existed) std::filesystem::remove(*file, ignored);
+  return std::nullopt;
+}
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "omnibus race: %s\n%s\n", problem.c_str(), kUsage);
@@ -112,15 +133,33 @@ int RaceCommand(const std::vector<std::string>& args) {
   race.difficulty = choice.difficulty.value_or("");
   race.vehicle = choice.vehicle.value_or(race.vehicle);
   choice.vehicle = race.vehicle;
+  // Knock-out races take a lap a racer out.
+  const int laps = race.type == RaceType::LapKnockout ? std::max(race.opponents, 1) : race.laps;
+  race.raceTimeCap = std::max(kShortestCap, kCapPerLap * laps);
+
+  for (auto problem : {CheckOutput(options, "events", "the event log"), CheckOutput(options, "json", "the results")}) {
+    if (problem) {
+      std::fprintf(stderr, "omnibus race: %s\n", problem->c_str());
+      return 1;
+    }
+  }
 
   GameSession::Settings settings;
   settings.assets = options.Value("assets").value_or(DefaultAssets().string());
   settings.prefsInMemory = true;
+  settings.readOnlyPrefsAsCopy = true;
   if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
   if (seed) settings.seed = static_cast<uint64_t>(*seed);
   auto session = GameSession::Start(settings);
   if (!session) return 1;
   if (auto p = choice.CheckVehicle(session->engine().resources())) return Usage(*p);
+  if (auto p = choice.LoadVehicle(session->engine().resources())) {
+    std::fprintf(stderr, "omnibus race: %s\n", p->c_str());
+    return 1;
+  }
+  if (race.opponents == 0 && (race.type == RaceType::LapKnockout || race.type == RaceType::Elimination)) {
+    std::printf("A %s race needs an opponent: racing one.\n", HeadlessRace::NameOf(race.type).c_str());
+  }
 
   std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
   const auto wallStart = std::chrono::steady_clock::now();
@@ -146,19 +185,28 @@ int RaceCommand(const std::vector<std::string>& args) {
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   PrintResults(headless.Results(), race.type);
 
+  bool written = true;
   if (auto file = options.Value("events")) {
     std::ofstream out(*file);
     for (const std::string& line : headless.events().Lines()) out << line << '\n';
-    if (!out) std::fprintf(stderr, "omnibus race: cannot write the event log '%s'\n", file->c_str());
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "omnibus race: cannot write the event log '%s'\n", file->c_str());
+      written = false;
+    }
   }
   if (auto file = options.Value("json")) {
     std::ofstream out(*file);
     out << headless.ResultsJson(session->seed(), wallSeconds).dump(2) << '\n';
-    if (!out) std::fprintf(stderr, "omnibus race: cannot write the results '%s'\n", file->c_str());
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "omnibus race: cannot write the results '%s'\n", file->c_str());
+      written = false;
+    }
   }
   switch (outcome) {
     case HeadlessRace::Outcome::Ended:
-      return 0;
+      return written ? 0 : 1;
     case HeadlessRace::Outcome::NoRacers:
       std::fprintf(stderr, "omnibus race: nobody is on the grid\n");
       return 1;
@@ -168,7 +216,8 @@ int RaceCommand(const std::vector<std::string>& args) {
     case HeadlessRace::Outcome::TimedOut: {
       std::string still;
       for (const std::string& name : headless.StillRacing()) still += (still.empty() ? "" : ", ") + name;
-      std::fprintf(stderr, "omnibus race: no end after 30 minutes of race time; still racing: %s\n", still.c_str());
+      std::fprintf(stderr, "omnibus race: no end after %.0f minutes of race time; still racing: %s\n",
+                   race.raceTimeCap / 60, still.c_str());
       return 1;
     }
   }

@@ -715,9 +715,9 @@ void RaceManager::Describe(engine::TypeBuilder<RaceManager>& type) {
   type.Field("_aiSpawnType", &RaceManager::_aiSpawnType);
   type.Field("timerType", &RaceManager::timerType);
   type.Field("totalLaps", &RaceManager::totalLaps);
-  type.Field("totalRacers", &RaceManager::totalRacers);
+  type.Field("totalRacers", &RaceManager::totalRacers, {0, 1000});
   type.Field("playerStartRank", &RaceManager::playerStartRank);
-  type.Field("countdownFrom", &RaceManager::countdownFrom);
+  type.Field("countdownFrom", &RaceManager::countdownFrom, {0, 99});
   type.Field("currentCountdownTime", &RaceManager::currentCountdownTime);
   type.Field("raceDistance", &RaceManager::raceDistance);
   type.Field("countdownDelay", &RaceManager::countdownDelay);

@@ -62,7 +62,7 @@ void Car_Controller::Describe(engine::TypeBuilder<Car_Controller>& type) {
   type.Field("maxReverseSpeed", &Car_Controller::maxReverseSpeed);
   type.Field("currentSteerAngle", &Car_Controller::currentSteerAngle);
   type.Field("brakeForce", &Car_Controller::brakeForce);
-  type.Field("numberOfGears", &Car_Controller::numberOfGears);
+  type.Field("numberOfGears", &Car_Controller::numberOfGears, {1, 32});
   type.Field("currentGear", &Car_Controller::currentGear);
   type.Field("gearSpeeds", &Car_Controller::gearSpeeds);
   type.Field("rigid", &Car_Controller::rigid);

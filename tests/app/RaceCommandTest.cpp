@@ -81,7 +81,8 @@ TEST_F(RaceCommandTest, BadValuesExitTwoWithAUsageLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--type", "Derby"},      {"--laps", "0"},          {"--laps", "x"},        {"--opponents", "-1"},
       {"--difficulty", "Mean"}, {"--vehicle", "Tractor"}, {"--vehicle", "../Opponents/Coach"},
-      {"--seed", "-4"},         {"--wheels", "4"},
+      {"--seed", "-4"},         {"--wheels", "4"},        {"--laps", " 3"},       {"--laps", "3 "},
+      {"--laps", "+3"},         {"--opponents", "0x2"},
   };
   for (std::vector<std::string> args : cases) {
     args.insert(args.begin(), "race");

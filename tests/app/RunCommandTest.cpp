@@ -84,6 +84,10 @@ TEST_F(RunCommandTest, BadUsageExitsTwoWithAUsageLine) {
       {"--headless"},                                     // no scene
       {"--headless", "--scene", "TestTrack", "--seconds", "-1"},
       {"--headless", "--scene", "TestTrack", "--seconds", "ten"},
+      {"--headless", "--scene", "TestTrack", "--seconds", "0x10"},
+      {"--headless", "--scene", "TestTrack", "--seconds", " 1"},
+      {"--headless", "--scene", "TestTrack", "--seconds", "inf"},
+      {"--headless", "--scene", "TestTrack", "--seconds", "nan"},
       {"--headless", "--scene", "TestTrack", "--seed", "x"},
       {"--headless", "--scene", "TestTrack", "--frames", "5", "--seconds", "1"},
       {"--headless", "--scene", "TestTrack", "--frame-time", "0"},

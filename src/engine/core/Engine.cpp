@@ -19,7 +19,14 @@ Engine::Engine(std::filesystem::path assetsRoot) : resources_(std::move(assetsRo
   Resources::SetCurrent(&resources_);
   Time::Reset();
   Input::Reset();
-  resources_.LoadProjectFile();
+  try {
+    resources_.LoadProjectFile();
+  } catch (...) {
+    // No engine was made: nothing may point at this one.
+    current = nullptr;
+    Resources::SetCurrent(nullptr);
+    throw;
+  }
   AddSystemFactory([](Scene& scene) { return std::make_unique<PhysicsWorld>(scene); });
   scene_ = MakeScene("Untitled", -1);
 }

@@ -17,6 +17,7 @@ namespace engine {
 // time; game code reaches the scene through its components, or through Scenes below.
 class Engine {
  public:
+  // Throws LevelDataError when the project file is broken.
   explicit Engine(std::filesystem::path assetsRoot);
   ~Engine();
   Engine(const Engine&) = delete;

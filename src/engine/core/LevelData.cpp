@@ -1,6 +1,7 @@
 #include "engine/core/LevelData.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ struct Build {
   std::vector<const Template*> templateStack;  // guards against a template containing itself
 };
 
+// No level file needs more; past these a hostile file would only exhaust the stack.
+constexpr size_t kMaxJsonDepth = 512;
+constexpr int kMaxObjectDepth = 128;  // objects inside objects, templates included
+
 std::string ChildPath(const std::string& parentPath, const std::string& name) {
   return parentPath.empty() ? name : parentPath + "/" + name;
 }
@@ -43,9 +48,16 @@ std::string ChildPath(const std::string& parentPath, const std::string& name) {
   throw LevelDataError(file, path, field, message);
 }
 
-void ReadVector(const Json& value, Vec3& out, const std::string& file, const std::string& path, const char* key) {
+// Past these a pose is no longer a place on a track: positions within 1000 km, scales within
+// 100,000 times, so a typo cannot make a shape that every contact has to test.
+constexpr ValueRange kPositionRange{-1e6, 1e6};
+constexpr ValueRange kScaleRange{-1e5, 1e5};
+
+void ReadVector(const Json& value, Vec3& out, const std::string& file, const std::string& path, const char* key,
+                ValueRange range) {
   LoadContext context{file, path, key, nullptr};
   FieldCodec<Vec3>::Read(out, value, context);
+  detail::CheckRange(out, range, context);
 }
 
 // Splits an override key "[child/path:]Type.field".
@@ -62,7 +74,7 @@ OverrideKey ParseOverrideKey(const std::string& key, const std::string& file, co
   }
   const size_t dot = rest.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) {
-    Fail(file, path, "overrides", "'" + key + "' is not of the form [child/path:]Component.field");
+    Fail(file, path, "overrides", Quote(key) + " is not of the form [child/path:]Component.field");
   }
   parsed.type = rest.substr(0, dot);
   parsed.field = rest.substr(dot + 1);
@@ -75,7 +87,7 @@ const TypeInfo& ComponentType(const Json& entry, const std::string& file, const 
   auto type = entry.find("type");
   if (type == entry.end() || !type->is_string()) Fail(file, path, where, "a component entry needs a \"type\" name");
   const TypeInfo* info = Registry::Global().Find(type->get<std::string>());
-  if (!info) Fail(file, path, where, "unknown component type '" + type->get<std::string>() + "'");
+  if (!info) Fail(file, path, where, "unknown component type " + Quote(type->get<std::string>()));
   return *info;
 }
 
@@ -86,26 +98,25 @@ void CheckFieldNames(const TypeInfo& type, const Json& entry, const std::string&
   }
 }
 
-void CheckObjectEntry(const Json& entry, const std::string& file, const std::string& parentPath);
-
 void CheckTemplateInstance(const Json& entry, const std::string& file, const std::string& path) {
   const Json& name = entry["template"];
   if (!name.is_string()) Fail(file, path, "template", "expected a template name");
   if (!Resources::Current().TemplateExists(name.get<std::string>())) {
-    Fail(file, path, "template", "template '" + name.get<std::string>() + "' not found");
+    Fail(file, path, "template", "template " + Quote(name.get<std::string>()) + " not found");
   }
   if (auto overrides = entry.find("overrides"); overrides != entry.end()) {
     if (!overrides->is_object()) Fail(file, path, "overrides", "expected an object of \"Component.field\": value");
     for (const auto& [key, value] : overrides->items()) {
       const OverrideKey parsed = ParseOverrideKey(key, file, path);
       const TypeInfo* type = Registry::Global().Find(parsed.type);
-      if (!type) Fail(file, path, "overrides", "unknown component type '" + parsed.type + "' in '" + key + "'");
-      if (!type->FindField(parsed.field)) Fail(file, path, "overrides", "unknown field '" + parsed.field + "' of " + type->name);
+      if (!type) Fail(file, path, "overrides", "unknown component type " + Quote(parsed.type) + " in " + Quote(key));
+      if (!type->FindField(parsed.field)) Fail(file, path, "overrides", "unknown field " + Quote(parsed.field) + " of " + type->name);
     }
   }
 }
 
-void CheckObjectEntry(const Json& entry, const std::string& file, const std::string& parentPath) {
+// Checks one entry's own keys (not its children's), so a tree is checked in one pass.
+void CheckObjectEntry(const Json& entry, const std::string& file, const std::string& parentPath, int depth) {
   if (!entry.is_object()) Fail(file, parentPath, "", "an object entry is a JSON object");
   std::string name = "Object";
   if (auto n = entry.find("name"); n != entry.end()) {
@@ -113,6 +124,9 @@ void CheckObjectEntry(const Json& entry, const std::string& file, const std::str
     name = n->get<std::string>();
   }
   const std::string path = ChildPath(parentPath, name);
+  if (depth >= kMaxObjectDepth) {
+    Fail(file, path, "children", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  }
   for (const auto& [key, value] : entry.items()) {
     if (!kObjectKeys.count(key)) Fail(file, path, key, "unknown key of an object entry");
   }
@@ -126,22 +140,33 @@ void CheckObjectEntry(const Json& entry, const std::string& file, const std::str
   }
   if (auto children = entry.find("children"); children != entry.end()) {
     if (!children->is_array()) Fail(file, path, "children", "expected a list");
-    for (const Json& child : *children) CheckObjectEntry(child, file, path);
   }
 }
 
+void CheckObjectTree(const Json& entry, const std::string& file, const std::string& parentPath, int depth) {
+  CheckObjectEntry(entry, file, parentPath, depth);
+  auto children = entry.find("children");
+  if (children == entry.end()) return;
+  const std::string path = ChildPath(parentPath, entry.value("name", std::string("Object")));
+  for (const Json& child : *children) CheckObjectTree(child, file, path, depth + 1);
+}
+
 SceneObject* BuildObject(Build& build, const Json& entry, SceneObject* parent, const std::string& file,
-                         const std::string& parentPath, const std::function<SceneObject*(std::string_view)>& resolve);
+                         const std::string& parentPath, const std::function<SceneObject*(std::string_view)>& resolve,
+                         int depth);
 
 // Builds a template's tree; references inside it resolve from its own root.
-SceneObject* BuildTemplate(Build& build, const Template& original, SceneObject* parent, const std::string& outerPath) {
+SceneObject* BuildTemplate(Build& build, const Template& original, SceneObject* parent, const std::string& outerPath,
+                           int depth) {
   for (const Template* open : build.templateStack) {
-    if (open == &original) Fail(original.file(), outerPath, "template", "template '" + original.name() + "' contains itself");
+    if (open->name() == original.name()) {
+      Fail(original.file(), outerPath, "template", "template " + Quote(original.name()) + " contains itself");
+    }
   }
   build.templateStack.push_back(&original);
   auto root = std::make_shared<SceneObject*>(nullptr);
   auto resolve = [root](std::string_view path) -> SceneObject* { return *root ? (*root)->Find(path) : nullptr; };
-  *root = BuildObject(build, original.root(), parent, original.file(), "", resolve);
+  *root = BuildObject(build, original.root(), parent, original.file(), "", resolve, depth);
   build.templateStack.pop_back();
   return *root;
 }
@@ -150,17 +175,17 @@ void ApplyTransform(SceneObject& object, const Json& entry, const std::string& f
   Transform& t = object.transform();
   if (auto p = entry.find("position"); p != entry.end()) {
     Vec3 position = t.localPosition;
-    ReadVector(*p, position, file, path, "position");
+    ReadVector(*p, position, file, path, "position", kPositionRange);
     t.localPosition = position;
   }
   if (auto r = entry.find("rotation"); r != entry.end()) {
     Vec3 degrees{0};
-    ReadVector(*r, degrees, file, path, "rotation");
+    ReadVector(*r, degrees, file, path, "rotation", kPositionRange);
     t.localRotation = math::FromEuler(degrees);
   }
   if (auto s = entry.find("scale"); s != entry.end()) {
     Vec3 scale = t.localScale;
-    ReadVector(*s, scale, file, path, "scale");
+    ReadVector(*s, scale, file, path, "scale", kScaleRange);
     t.localScale = scale;
   }
 }
@@ -173,10 +198,12 @@ void ApplyHeader(SceneObject& object, const Json& entry, const std::string& file
   if (auto layer = entry.find("layer"); layer != entry.end()) {
     if (layer->is_string()) {
       const int index = Layers::NameToLayer(layer->get<std::string>());
-      if (index < 0) Fail(file, path, "layer", "no layer is named '" + layer->get<std::string>() + "'");
+      if (index < 0) Fail(file, path, "layer", "no layer is named " + Quote(layer->get<std::string>()));
       object.layer = index;
-    } else if (layer->is_number_integer() && layer->get<int>() >= 0 && layer->get<int>() < Layers::kCount) {
-      object.layer = layer->get<int>();
+    } else if (layer->is_number_integer() && (layer->is_number_unsigned() || layer->get<long long>() >= 0) &&
+               layer->get<unsigned long long>() < Layers::kCount) {
+      // Read wide: 4294967303 is no layer, not layer 7.
+      object.layer = static_cast<int>(layer->get<unsigned long long>());
     } else {
       Fail(file, path, "layer", "expected a layer name or a number 0..31");
     }
@@ -215,24 +242,24 @@ void ApplyOverrides(Build& build, SceneObject& instance, const Json& entry, cons
   for (const auto& [key, value] : overrides->items()) {
     const OverrideKey parsed = ParseOverrideKey(key, file, path);
     SceneObject* target = instance.Find(parsed.objectPath);
-    if (!target) Fail(file, path, "overrides", "the template has no object '" + parsed.objectPath + "' for '" + key + "'");
+    if (!target) Fail(file, path, "overrides", "the template has no object " + Quote(parsed.objectPath) + " for " + Quote(key));
     Component* component = target->GetComponent(parsed.type);
-    if (!component) Fail(file, path, "overrides", "'" + target->Path() + "' has no " + parsed.type + " for '" + key + "'");
+    if (!component) Fail(file, path, "overrides", Quote(target->Path()) + " has no " + parsed.type + " for " + Quote(key));
     build.pending.push_back({component, component->type(), Json{{parsed.field, value}},
                              LoadContext{file, target->Path(), "", resolve}});
   }
 }
 
 SceneObject* BuildObject(Build& build, const Json& entry, SceneObject* parent, const std::string& file,
-                         const std::string& parentPath, const std::function<SceneObject*(std::string_view)>& resolve) {
-  CheckObjectEntry(entry, file, parentPath);
+                         const std::string& parentPath, const std::function<SceneObject*(std::string_view)>& resolve,
+                         int depth) {
+  CheckObjectEntry(entry, file, parentPath, depth);
   SceneObject* object = nullptr;
   std::string path;
   if (auto templateName = entry.find("template"); templateName != entry.end()) {
-    auto original = Resources::Current().LoadTemplate(templateName->get<std::string>());
-    if (!original) Fail(file, ChildPath(parentPath, entry.value("name", std::string("Object"))), "template",
-                        "template '" + templateName->get<std::string>() + "' could not be loaded");
-    object = BuildTemplate(build, *original, parent, parentPath);
+    // A broken template stops the load with its own message, naming its own file.
+    auto original = Resources::Current().LoadTemplateChecked(templateName->get<std::string>());
+    object = BuildTemplate(build, *original, parent, parentPath, depth);
     if (auto n = entry.find("name"); n != entry.end()) object->name = n->get<std::string>();
     path = ChildPath(parentPath, object->name);
     ApplyOverrides(build, *object, entry, file, path, resolve);
@@ -244,7 +271,7 @@ SceneObject* BuildObject(Build& build, const Json& entry, SceneObject* parent, c
   ApplyTransform(*object, entry, file, path);
   AddComponents(build, *object, entry, file, path, resolve);
   if (auto children = entry.find("children"); children != entry.end()) {
-    for (const Json& child : *children) BuildObject(build, child, object, file, path, resolve);
+    for (const Json& child : *children) BuildObject(build, child, object, file, path, resolve, depth + 1);
   }
   return object;
 }
@@ -323,7 +350,7 @@ SceneObject* LevelData::Clone(Scene& scene, const SceneObject& original, const V
   };
   scene.BeginLoad();
   try {
-    *root = BuildObject(build, entry, parent, "copy of " + originalPath, "", resolve);
+    *root = BuildObject(build, entry, parent, "copy of " + originalPath, "", resolve, 0);
     ApplyPendingFields(build);
   } catch (...) {
     if (*root) scene.Destroy(*root);
@@ -339,25 +366,125 @@ SceneObject* LevelData::Clone(Scene& scene, const SceneObject& original, const V
   return copy;
 }
 
+namespace {
+
+// Builds the document itself, so that a number out of range stops with its place in the file
+// like a syntax error does, and a document nested too deep stops before it is built.
+class DocumentBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  Json root;
+  bool tooDeep = false;
+  bool numberOutOfRange = false;
+  size_t errorAt = 0;
+
+  bool null() override { return Put(nullptr); }
+  bool boolean(bool value) override { return Put(value); }
+  bool number_integer(number_integer_t value) override { return Put(value); }
+  bool number_unsigned(number_unsigned_t value) override { return Put(value); }
+  bool number_float(number_float_t value, const string_t&) override { return Put(value); }
+  bool string(string_t& value) override { return Put(std::move(value)); }
+  bool binary(binary_t& value) override { return Put(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool key(string_t& name) override {
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t position, const std::string& lastToken, const Json::exception& error) override {
+    numberOutOfRange = error.id == 406;
+    // A number is reported once read whole; its place is where it starts.
+    errorAt = numberOutOfRange && position >= lastToken.size() ? position - lastToken.size() + 1 : position;
+    return false;
+  }
+
+ private:
+  Json* Add(Json value) {
+    if (open_.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    Json& container = *open_.back();
+    if (container.is_array()) {
+      container.push_back(std::move(value));
+      return &container.back();
+    }
+    Json& slot = container[key_];
+    slot = std::move(value);
+    return &slot;
+  }
+  bool Put(Json value) {
+    Add(std::move(value));
+    return true;
+  }
+  bool Open(Json container) {
+    if (open_.size() >= kMaxJsonDepth) {
+      tooDeep = true;
+      return false;
+    }
+    open_.push_back(Add(std::move(container)));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::vector<Json*> open_;  // each points into its parent, which grows no more while it is open
+  string_t key_;
+};
+
+// Line and column of a byte offset, as an editor counts them.
+std::string Place(const std::string& text, size_t offset) {
+  size_t line = 1, column = 1;
+  for (size_t k = 0; k < offset && k < text.size(); ++k) {
+    if (text[k] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Where the nesting first goes past the limit: the bracket that opens one level too many.
+size_t TooDeepAt(const std::string& text) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (inString) {
+      if (c == '\\') ++k;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return k;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return text.size();
+}
+
+}  // namespace
+
 Json LevelData::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
   const auto text = ReadFile(file);
   if (!text) throw LevelDataError(displayName, "", "", "cannot read the file");
-  try {
-    return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    // Turn the byte offset into a line and column a designer can find.
-    size_t line = 1, column = 1;
-    for (size_t k = 0; k + 1 < e.byte && k < text->size(); ++k) {
-      if ((*text)[k] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
+  DocumentBuilder builder;
+  if (Json::sax_parse(*text, &builder)) return std::move(builder.root);
+  if (builder.tooDeep) {
     throw LevelDataError(displayName, "", "",
-                         "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
+                         "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
+                             Place(*text, TooDeepAt(*text)));
   }
+  // The parser counts the offending character as read; the place is that character's.
+  const size_t at = builder.errorAt > 0 ? builder.errorAt - 1 : 0;
+  throw LevelDataError(displayName, "", "",
+                       (builder.numberOutOfRange ? "a number out of range at " : "not valid JSON at ") + Place(*text, at));
 }
 
 void LevelData::LoadScene(Scene& scene, const std::filesystem::path& file) {
@@ -375,7 +502,7 @@ void LevelData::LoadScene(Scene& scene, const std::filesystem::path& file) {
   scene.BeginLoad();
   std::vector<SceneObject*> roots;
   try {
-    for (const Json& entry : objects) roots.push_back(BuildObject(build, entry, nullptr, display, "", resolve));
+    for (const Json& entry : objects) roots.push_back(BuildObject(build, entry, nullptr, display, "", resolve, 0));
     ApplyPendingFields(build);
   } catch (...) {
     scene.EndLoad({});
@@ -384,7 +511,17 @@ void LevelData::LoadScene(Scene& scene, const std::filesystem::path& file) {
   scene.EndLoad(roots);
 }
 
-void LevelData::ValidateTemplate(const Json& root, const std::string& file) { CheckObjectEntry(root, file, ""); }
+void LevelData::ValidateTemplate(const Json& root, const std::string& file) { CheckObjectTree(root, file, "", 0); }
+
+void LevelData::CheckTemplateValues(const Template& original) {
+  // Built in a scene of its own that never runs: every field is read, every reference and
+  // asset resolved, and no hook is called.
+  Scene scratch("template check of " + original.name());
+  Build build{scratch, {}, {}};
+  scratch.BeginLoad();
+  BuildTemplate(build, original, nullptr, "", 0);
+  ApplyPendingFields(build);
+}
 
 SceneObject* LevelData::Instantiate(Scene& scene, const Template& original, const Vec3* position, const Quat* rotation,
                                     SceneObject* parent) {
@@ -392,7 +529,7 @@ SceneObject* LevelData::Instantiate(Scene& scene, const Template& original, cons
   scene.BeginLoad();
   SceneObject* root = nullptr;
   try {
-    root = BuildTemplate(build, original, parent, "");
+    root = BuildTemplate(build, original, parent, "", 0);
     ApplyPendingFields(build);
   } catch (...) {
     if (root) scene.Destroy(root);

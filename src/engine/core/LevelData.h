@@ -25,6 +25,8 @@ class LevelData {
 
   // Checks a template's structure (keys, component types, field names) without building it.
   static void ValidateTemplate(const nlohmann::json& root, const std::string& file);
+  // Checks every field value of a template by building it where no hook runs.
+  static void CheckTemplateValues(const Template& original);
 
   // Builds a copy of a template under `parent` at a world pose and runs its creation hooks.
   // The copy is named after the template's object with "(Clone)" appended.

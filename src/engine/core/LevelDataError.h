@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -19,5 +20,11 @@ class LevelDataError : public std::runtime_error {
  private:
   std::string file_, objectPath_, field_, message_;
 };
+
+// A value from a file, quoted for a message and cut to a readable length: a 10 MB name must
+// not make a 10 MB line.
+std::string Quote(std::string_view text);
+// The text itself when short, else its start and end around an ellipsis.
+std::string Shorten(std::string_view text, size_t maxBytes);
 
 }  // namespace engine

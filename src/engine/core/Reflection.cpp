@@ -9,12 +9,47 @@
 
 namespace engine {
 
+namespace {
+// Control characters written out, so that a NUL cannot cut the message short.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string Shorten(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return Printable(text);
+  // Cut on character boundaries, so the message stays valid UTF-8.
+  auto boundary = [&](size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+  };
+  const size_t head = boundary(maxBytes * 2 / 3);
+  const size_t tail = boundary(text.size() - (maxBytes - maxBytes * 2 / 3));
+  return Printable(text.substr(0, head)) + "..." + Printable(text.substr(tail));
+}
+
+std::string Quote(std::string_view text) {
+  constexpr size_t kLongest = 80;
+  if (text.size() <= kLongest) return "'" + Printable(text) + "'";
+  return "'" + Shorten(text, kLongest) + "' (" + std::to_string(text.size()) + " bytes)";
+}
+
 LevelDataError::LevelDataError(std::string file, std::string objectPath, std::string field, std::string message)
     : std::runtime_error([&] {
-        std::string text = file.empty() ? "level data" : file;
-        if (!objectPath.empty()) text += ": object '" + objectPath + "'";
-        if (!field.empty()) text += ": field '" + field + "'";
-        return text + ": " + message;
+        std::string text = file.empty() ? "level data" : Shorten(file, 200);
+        if (!objectPath.empty()) text += ": object '" + Shorten(objectPath, 200) + "'";
+        if (!field.empty()) text += ": field '" + Shorten(field, 120) + "'";
+        return text + ": " + Shorten(message, 400);
       }()),
       file_(std::move(file)),
       objectPath_(std::move(objectPath)),
@@ -101,8 +136,45 @@ bool CallMethod(Component& target, std::string_view method, const MethodArgument
 
 namespace detail {
 
+std::string Shown(const Json& value) {
+  // Replacement of bad UTF-8 keeps dump() from throwing on a string the parser let through.
+  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  constexpr size_t kLongest = 80;
+  if (text.size() <= kLongest) return text;
+  return Shorten(text, kLongest) + " (" + std::to_string(text.size()) + " bytes)";
+}
+
+float ReadFiniteFloat(const Json& value, LoadContext& context, const char* expected) {
+  if (!value.is_number()) WrongType(context, expected, value);
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+    context.Fail("value " + Shown(value) + " is beyond the range of a float");
+  }
+  return static_cast<float>(number);
+}
+
+namespace {
+std::string BoundText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+}  // namespace
+
+void CheckRange(int value, ValueRange range, LoadContext& context) {
+  if (value < range.min || value > range.max) {
+    context.Fail("value " + std::to_string(value) + " is outside " + BoundText(range.min) + ".." + BoundText(range.max));
+  }
+}
+
+void CheckRange(float value, ValueRange range, LoadContext& context) {
+  if (!(value >= range.min && value <= range.max)) {
+    context.Fail("value " + BoundText(value) + " is outside " + BoundText(range.min) + ".." + BoundText(range.max));
+  }
+}
+
 void WrongType(LoadContext& context, const char* expected, const Json& value) {
-  context.Fail(std::string("expected ") + expected + ", found " + value.dump());
+  context.Fail(std::string("expected ") + expected + ", found " + Shown(value));
 }
 
 const RecordInfo& BuildRecordInfo(std::string name, const std::function<void(RecordInfo&)>& fill) {
@@ -136,7 +208,7 @@ SceneObject* ResolveObjectPath(const Json& value, LoadContext& context) {
   const std::string path = value.get<std::string>();
   if (path.empty()) return nullptr;
   SceneObject* found = context.resolveObject ? context.resolveObject(path) : nullptr;
-  if (!found) context.Fail("no object at path '" + path + "'");
+  if (!found) context.Fail("no object at path " + Quote(path));
   return found;
 }
 
@@ -147,9 +219,9 @@ int ReadEnum(const std::type_info& type, const Json& v, LoadContext& c) {
   if (v.is_number_integer()) {
     const auto number = v.get<long long>();
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-      c.Fail("value " + v.dump() + " is out of range");
+      c.Fail("value " + Shown(v) + " is out of range");
     }
-    if (info && !info->NameOf(static_cast<int>(number))) c.Fail("value " + v.dump() + " names no " + info->name);
+    if (info && !info->NameOf(static_cast<int>(number))) c.Fail("value " + Shown(v) + " names no " + info->name);
     return static_cast<int>(number);
   }
   if (!v.is_string()) WrongType(c, "an enum value name", v);
@@ -158,7 +230,7 @@ int ReadEnum(const std::type_info& type, const Json& v, LoadContext& c) {
   if (const int* value = info->ValueOf(name)) return *value;
   std::string valid;
   for (const auto& [valueName, number] : info->values) valid += (valid.empty() ? "" : ", ") + valueName;
-  c.Fail("'" + name + "' is not a " + info->name + " (one of " + valid + ")");
+  c.Fail(Quote(name) + " is not a " + info->name + " (one of " + valid + ")");
 }
 
 Json WriteEnum(const std::type_info& type, int value) {
@@ -175,7 +247,7 @@ void FieldCodec<int>::Read(int& out, const Json& v, LoadContext& c) {
   }
   const double number = v.get<double>();
   if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-    c.Fail("value " + v.dump() + " does not fit a 32-bit integer");
+    c.Fail("value " + detail::Shown(v) + " does not fit a 32-bit integer");
   }
   out = static_cast<int>(v.is_number_integer() ? v.get<long long>() : static_cast<long long>(number));
 }
@@ -185,7 +257,7 @@ void ReadFloats(float* out, size_t count, const Json& v, LoadContext& c, const c
   if (!v.is_array() || v.size() != count) detail::WrongType(c, expected, v);
   for (size_t k = 0; k < count; ++k) {
     if (!v[k].is_number()) detail::WrongType(c, expected, v);
-    out[k] = v[k].get<float>();
+    out[k] = detail::ReadFiniteFloat(v[k], c, expected);
   }
 }
 }  // namespace
@@ -220,8 +292,7 @@ void FieldCodec<Color>::Read(Color& out, const Json& v, LoadContext& c) {
   if (!v.is_array() || (v.size() != 3 && v.size() != 4)) detail::WrongType(c, "a colour [r, g, b] or [r, g, b, a]", v);
   float values[4] = {0, 0, 0, 1};
   for (size_t k = 0; k < v.size(); ++k) {
-    if (!v[k].is_number()) detail::WrongType(c, "a colour [r, g, b] or [r, g, b, a]", v);
-    values[k] = v[k].get<float>();
+    values[k] = detail::ReadFiniteFloat(v[k], c, "a colour [r, g, b] or [r, g, b, a]");
   }
   out = {values[0], values[1], values[2], values[3]};
 }

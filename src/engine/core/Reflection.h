@@ -137,6 +137,10 @@ concept DescribedRecord = requires(TypeBuilder<T>& builder) { T::Describe(builde
 
 namespace detail {
 [[noreturn]] void WrongType(LoadContext& context, const char* expected, const Json& value);
+// A value as a message shows it: its JSON, cut to a readable length.
+std::string Shown(const Json& value);
+// A float as level data may give it: finite and within a float's range (1e39 is not).
+float ReadFiniteFloat(const Json& value, LoadContext& context, const char* expected);
 const RecordInfo& BuildRecordInfo(std::string name, const std::function<void(RecordInfo&)>& fill);
 void ReadRecord(const RecordInfo& info, void* owner, const Json& value, LoadContext& context);
 Json WriteRecord(const RecordInfo& info, const void* owner);
@@ -164,10 +168,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
   static constexpr const char* kName = "float";
-  static void Read(float& out, const Json& v, LoadContext& c) {
-    if (!v.is_number()) detail::WrongType(c, "a number", v);
-    out = v.get<float>();
-  }
+  static void Read(float& out, const Json& v, LoadContext& c) { out = detail::ReadFiniteFloat(v, c, "a number"); }
   static Json Write(const float& v) { return v; }
 };
 
@@ -298,8 +299,16 @@ struct FieldCodec<std::shared_ptr<const T>> {
     }
     if (!v.is_string()) detail::WrongType(c, "an asset name", v);
     const std::string name = v.get<std::string>();
-    out = T::Load(name);
-    if (!out) c.Fail("asset '" + name + "' not found");
+    if (name.find('\0') != std::string::npos) c.Fail("the asset name " + Quote(name) + " holds a NUL byte");
+    if constexpr (requires(std::string& error) { T::LoadOrError(name, error); }) {
+      // The asset's own reason (a broken template names its own file), and only that.
+      std::string error;
+      out = T::LoadOrError(name, error);
+      if (!out) c.Fail(error.empty() ? "asset " + Quote(name) + " not found" : error);
+    } else {
+      out = T::Load(name);
+      if (!out) c.Fail("asset " + Quote(name) + " not found");
+    }
   }
   static Json Write(const std::shared_ptr<const T>& v) {
     if (!v) return nullptr;
@@ -322,6 +331,23 @@ struct FieldCodec<T> {
 
 // ---------------------------------------------------------------------------------------
 
+// The values a numeric field may take; a value outside is a level-data error. Counts and sizes
+// that decide an allocation or a physics cost carry one, so a typo cannot take the machine.
+struct ValueRange {
+  double min;
+  double max;
+};
+
+namespace detail {
+void CheckRange(int value, ValueRange range, LoadContext& context);
+void CheckRange(float value, ValueRange range, LoadContext& context);
+template <class V>
+  requires requires(const V& v) { v.length(); v[0]; }
+void CheckRange(const V& value, ValueRange range, LoadContext& context) {
+  for (int k = 0; k < value.length(); ++k) CheckRange(value[k], range, context);
+}
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
  public:
@@ -343,6 +369,19 @@ class TypeBuilder {
       return FieldCodec<V>::Write(static_cast<const T*>(owner)->*member);
     };
     fields_.push_back(std::move(info));
+    return *this;
+  }
+
+  // A numeric field (or each element of a vector field) within bounds.
+  template <class V, class Owner>
+    requires std::is_base_of_v<Owner, T>
+  TypeBuilder& Field(std::string name, V Owner::*member, ValueRange range) {
+    Field(std::move(name), member);
+    fields_.back().read = [member, range](void* owner, const Json& value, LoadContext& context) {
+      V& field = static_cast<T*>(owner)->*member;
+      FieldCodec<V>::Read(field, value, context);
+      detail::CheckRange(field, range, context);
+    };
     return *this;
   }
 

@@ -27,6 +27,15 @@ std::shared_ptr<const TextAsset> TextAsset::Load(std::string_view name) { return
 
 std::shared_ptr<const Template> Template::Load(std::string_view name) { return Resources::Current().LoadTemplate(name); }
 
+std::shared_ptr<const Template> Template::LoadOrError(std::string_view name, std::string& error) {
+  try {
+    return Resources::Current().LoadTemplateChecked(name);
+  } catch (const LevelDataError& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
 std::string Template::objectName() const {
   if (root_.is_object() && root_.contains("name") && root_["name"].is_string()) return root_["name"].get<std::string>();
   const size_t slash = name_.rfind('/');
@@ -41,7 +50,9 @@ void Resources::SetCurrent(Resources* resources) { current = resources; }
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view relative) const {
   const std::filesystem::path path(relative);
-  if (relative.empty() || path.is_absolute() || path.has_root_name()) return std::nullopt;
+  if (relative.empty() || relative.find('\0') != std::string_view::npos || path.is_absolute() || path.has_root_name()) {
+    return std::nullopt;
+  }
   for (const auto& part : path) {
     if (part == "..") return std::nullopt;
   }
@@ -66,25 +77,37 @@ bool Resources::TemplateExists(std::string_view name) const {
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view name) {
-  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-  const std::string relative = "resources/" + std::string(name) + ".json";
-  auto file = Resolve(relative);
-  if (!file) {
-    Log::Error("Template name '" + std::string(name) + "' is not a resource name");
-    return nullptr;
-  }
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(*file, ignored)) return nullptr;
   try {
-    nlohmann::json root = LevelData::ParseFile(*file, relative);
-    LevelData::ValidateTemplate(root, relative);
-    auto loaded = std::make_shared<const Template>(std::string(name), relative, std::move(root));
-    templates_.emplace(std::string(name), loaded);
-    return loaded;
+    return LoadTemplateChecked(name);
   } catch (const LevelDataError& e) {
     Log::Error(e.what());
     return nullptr;
   }
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplateChecked(std::string_view name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  if (auto it = checking_.find(name); it != checking_.end()) return it->second;
+  const std::string relative = "resources/" + std::string(name) + ".json";
+  auto file = Resolve(relative);
+  if (!file) throw LevelDataError("", "", "", "template name " + Quote(name) + " is not a resource name");
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(*file, ignored)) {
+    throw LevelDataError(relative, "", "", "template " + Quote(name) + " not found");
+  }
+  nlohmann::json root = LevelData::ParseFile(*file, relative);
+  LevelData::ValidateTemplate(root, relative);
+  auto loaded = std::make_shared<const Template>(std::string(name), relative, std::move(root));
+  auto entry = checking_.emplace(std::string(name), loaded).first;
+  try {
+    LevelData::CheckTemplateValues(*loaded);
+  } catch (...) {
+    checking_.erase(entry);
+    throw;
+  }
+  checking_.erase(entry);
+  templates_.emplace(std::string(name), loaded);
+  return loaded;
 }
 
 std::filesystem::path Resources::ScenePath(std::string_view sceneName) const {
@@ -98,6 +121,12 @@ void Resources::LoadProjectFile() {
   std::error_code ignored;
   if (!std::filesystem::exists(file, ignored)) return;
   const nlohmann::json project = LevelData::ParseFile(file, "project.json");
+  if (!project.is_object()) throw LevelDataError("project.json", "", "", "the project file is an object of \"layers\", \"ignoreLayerCollisions\" and \"buildScenes\"");
+  for (const auto& [key, value] : project.items()) {
+    if (key != "layers" && key != "ignoreLayerCollisions" && key != "buildScenes" && key != "comment") {
+      throw LevelDataError("project.json", "", key, "unknown key of the project file");
+    }
+  }
   if (auto layers = project.find("layers"); layers != project.end()) {
     if (!layers->is_array() || layers->size() > Layers::kCount) {
       throw LevelDataError("project.json", "", "layers", "expected a list of at most 32 layer names");
@@ -121,7 +150,7 @@ void Resources::LoadProjectFile() {
       const int b = Layers::NameToLayer(pair[1].get<std::string>());
       if (a < 0 || b < 0) {
         const std::string unknown = a < 0 ? pair[0].get<std::string>() : pair[1].get<std::string>();
-        throw LevelDataError("project.json", "", field, "no layer named '" + unknown + "'");
+        throw LevelDataError("project.json", "", field, "no layer named " + Quote(unknown));
       }
       Physics::IgnoreLayerCollision(a, b);
     }

@@ -38,6 +38,8 @@ class Template {
   // The object name the template's copies are named after.
   std::string objectName() const;
   static std::shared_ptr<const Template> Load(std::string_view name);
+  // Nothing and the reason (one message naming the template's file) when it cannot be loaded.
+  static std::shared_ptr<const Template> LoadOrError(std::string_view name, std::string& error);
 
  private:
   std::string name_;
@@ -56,12 +58,17 @@ class Resources {
   static void SetCurrent(Resources* resources);
 
   const std::filesystem::path& root() const { return root_; }
-  // assets/<relative>, or nothing when the name is unsafe (absolute, or climbing out with "..").
+  // assets/<relative>, or nothing when the name is unsafe (absolute, climbing out with "..",
+  // or holding a NUL byte that would cut it short).
   std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
 
   std::shared_ptr<const TextAsset> LoadText(std::string_view name);
   // A broken or missing template logs one error and yields nullptr.
   std::shared_ptr<const Template> LoadTemplate(std::string_view name);
+  // A template checked whole when first loaded: its structure, then every field value,
+  // reference and asset, by building it once where no hook runs. Throws the LevelDataError
+  // of the first problem.
+  std::shared_ptr<const Template> LoadTemplateChecked(std::string_view name);
   bool TemplateExists(std::string_view name) const;
 
   std::filesystem::path ScenePath(std::string_view sceneName) const;
@@ -76,6 +83,9 @@ class Resources {
   std::vector<std::string> buildScenes_;
   std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> texts_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
+  // Templates whose values are being checked: one that contains itself is found on its way
+  // back in rather than loaded again without end.
+  std::map<std::string, std::shared_ptr<const Template>, std::less<>> checking_;
 };
 
 // Reads a whole file; nothing when it cannot be read.

@@ -12,8 +12,8 @@ ColliderShape BoxCollider::shape() const {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {
   DescribeCommon(type);
-  type.Field("center", &BoxCollider::center);
-  type.Field("size", &BoxCollider::size);
+  type.Field("center", &BoxCollider::center, {-kColliderLargest, kColliderLargest});
+  type.Field("size", &BoxCollider::size, {0, kColliderLargest});
 }
 
 }  // namespace engine

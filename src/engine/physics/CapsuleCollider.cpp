@@ -14,9 +14,9 @@ ColliderShape CapsuleCollider::shape() const {
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& type) {
   DescribeCommon(type);
-  type.Field("center", &CapsuleCollider::center);
-  type.Field("radius", &CapsuleCollider::radius);
-  type.Field("height", &CapsuleCollider::height);
+  type.Field("center", &CapsuleCollider::center, {-kColliderLargest, kColliderLargest});
+  type.Field("radius", &CapsuleCollider::radius, {0, kColliderLargest});
+  type.Field("height", &CapsuleCollider::height, {0, kColliderLargest});
   type.Field("direction", &CapsuleCollider::direction);
 }
 

@@ -17,6 +17,10 @@ namespace physics_detail {
 struct ColliderRecord;
 }
 
+// The largest collider dimension or offset level data may give, in metres: a track is a few
+// kilometres across, and a shape far larger makes every contact test every triangle of it.
+inline constexpr double kColliderLargest = 1e4;
+
 // The geometry a collider asks the physics world to build, in the collider object's local
 // space (before its scale).
 struct ColliderShape {

@@ -11,12 +11,12 @@ namespace engine {
 
 void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& type) {
   type.Field("emitting", &ParticleEmitter::emitting);
-  type.Field("emissionRate", &ParticleEmitter::emissionRate);
+  type.Field("emissionRate", &ParticleEmitter::emissionRate, {0, 1e5});
   type.Field("lifetime", &ParticleEmitter::lifetime);
   type.Field("startSpeed", &ParticleEmitter::startSpeed);
   type.Field("startSize", &ParticleEmitter::startSize);
   type.Field("startColor", &ParticleEmitter::startColor);
-  type.Field("maxParticles", &ParticleEmitter::maxParticles);
+  type.Field("maxParticles", &ParticleEmitter::maxParticles, {0, 100000});
   type.Field("spreadAngle", &ParticleEmitter::spreadAngle);
   type.Field("gravityModifier", &ParticleEmitter::gravityModifier);
   type.Field("randomSeed", &ParticleEmitter::randomSeed);

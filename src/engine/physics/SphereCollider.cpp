@@ -12,8 +12,8 @@ ColliderShape SphereCollider::shape() const {
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& type) {
   DescribeCommon(type);
-  type.Field("center", &SphereCollider::center);
-  type.Field("radius", &SphereCollider::radius);
+  type.Field("center", &SphereCollider::center, {-kColliderLargest, kColliderLargest});
+  type.Field("radius", &SphereCollider::radius, {0, kColliderLargest});
 }
 
 }  // namespace engine

@@ -9,12 +9,12 @@
 namespace engine {
 
 void Terrain::Describe(TypeBuilder<Terrain>& type) {
-  type.Field("heightmapResolution", &Terrain::heightmapResolution);
+  type.Field("heightmapResolution", &Terrain::heightmapResolution, {2, 4097});
   type.Field("size", &Terrain::size);
   type.Field("heights", &Terrain::heights);
   type.Field("layers", &Terrain::layers);
-  type.Field("alphamapWidth", &Terrain::alphamapWidth);
-  type.Field("alphamapHeight", &Terrain::alphamapHeight);
+  type.Field("alphamapWidth", &Terrain::alphamapWidth, {0, 4096});
+  type.Field("alphamapHeight", &Terrain::alphamapHeight, {0, 4096});
   type.Field("alphamaps", &Terrain::alphamaps);
 }
 

@@ -43,9 +43,9 @@ float RisingSlope(const WheelFrictionCurve& c) {
 }  // namespace
 
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& type) {
-  type.Field("center", &WheelCollider::center);
-  type.Field("radius", &WheelCollider::radius);
-  type.Field("suspensionDistance", &WheelCollider::suspensionDistance);
+  type.Field("center", &WheelCollider::center, {-kColliderLargest, kColliderLargest});
+  type.Field("radius", &WheelCollider::radius, {0, 100});
+  type.Field("suspensionDistance", &WheelCollider::suspensionDistance, {0, 100});
   type.Field("suspensionSpring", &WheelCollider::suspensionSpring);
   type.Field("mass", &WheelCollider::mass);
   type.Field("wheelDampingRate", &WheelCollider::wheelDampingRate);

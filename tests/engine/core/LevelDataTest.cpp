@@ -30,6 +30,7 @@ struct Reward {
 class Probe : public engine::Component {
  public:
   int count = 7;
+  int gears = 6;  // sizes an allocation, so bounded
   float speed = 1.5f;
   bool flag = false;
   std::string label = "none";
@@ -47,6 +48,7 @@ class Probe : public engine::Component {
 
   static void Describe(engine::TypeBuilder<Probe>& type) {
     type.Field("count", &Probe::count);
+    type.Field("gears", &Probe::gears, {1, 32});
     type.Field("speed", &Probe::speed);
     type.Field("flag", &Probe::flag);
     type.Field("label", &Probe::label);
@@ -154,7 +156,7 @@ TEST_F(LevelDataTest, BrokenFilesGiveOneClearError) {
   Write("resources/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
   struct Case {
     const char* json;
-    const char* expected;
+    std::string expected;
   };
   const Case cases[] = {
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
@@ -176,23 +178,83 @@ TEST_F(LevelDataTest, BrokenFilesGiveOneClearError) {
        "Level.json: object 'Object': field 'template': template '../../etc/passwd' not found"},
       {R"({"objects": [{"template": "Loop"}]})", "resources/Loop.json: object 'Loop': field 'template': template 'Loop' contains itself"},
       {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "Level.json: not valid JSON at line 2, column 16"},
+      {"{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e999, 0, 0]}\n]}",
+       "Level.json: a number out of range at line 2, column 30"},
+      {R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+       "Level.json: object 'A': field 'position': value 1e+39 is beyond the range of a float"},
+      {R"({"objects": [{"name": "A", "scale": [1e30, 1, 1]}]})",
+       "Level.json: object 'A': field 'scale': value 1e+30 is outside -100000..100000"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e39}]}]})",
+       "Level.json: object 'A': field 'speed': value -1e+39 is beyond the range of a float"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "gears": 2147483647}]}]})",
+       "Level.json: object 'A': field 'gears': value 2147483647 is outside 1..32"},
+      {R"({"objects": [{"name": "A", "layer": 4294967303}]})",
+       "Level.json: object 'A': field 'layer': expected a layer name or a number 0..31"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "names": "Names\u0000.txt"}]}]})",
+       "Level.json: object 'A': field 'names': the asset name 'Names\\x00.txt' holds a NUL byte"},
+      {R"({"objects": [{"template": "Bad"}]})",
+       "resources/Bad.json: object 'Bad': field 'count': expected a whole number, found 1.5"},
   };
+  Write("resources/Bad.json", R"({"name": "Bad", "components": [{"type": "Probe", "count": 1.5}]})");
   for (const Case& c : cases) {
     log.Clear();
     EXPECT_EQ(Load(c.json), c.expected) << c.json;
     EXPECT_EQ(scene().name(), "Test") << "a broken file leaves the active scene";
+    EXPECT_TRUE(log.Lines().empty()) << "the error is the one message: " << c.json;
   }
 }
 
-TEST_F(LevelDataTest, ABrokenTemplateAtRunTimeLogsAndYieldsNothing) {
+// Nesting a hostile file can pile up stops before the stack does, and long values are cut in
+// the message that quotes them.
+TEST_F(LevelDataTest, DeepNestingAndHugeValuesGiveOneShortError) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += piece;
+    return text;
+  };
+  std::string chain = R"({"objects": [)";
+  for (int k = 0; k < 10000; ++k) chain += R"({"name": "N", "children": [)";
+  chain += repeat("]}", 10000) + "]}";
+  const std::string deepField = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": )" +
+                                repeat("[", 100000) + repeat("]", 100000) + "}]}]}";
+  const std::string hugeName(10 << 20, 'x');
+  const std::string hugeValue =
+      R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": ")" + hugeName + R"("}]}]})";
+
+  EXPECT_EQ(Load(chain), "Level.json: nested deeper than 512 levels at line 1, column 6899");
+  EXPECT_EQ(Load(deepField), "Level.json: nested deeper than 512 levels at line 1, column 577");
+  const std::string error = Load(hugeValue);
+  EXPECT_TRUE(error.starts_with("Level.json: object 'A': field 'count': expected a whole number, found \"xxx")) << error;
+  EXPECT_TRUE(error.ends_with("xx\" (10485762 bytes)")) << error;
+  EXPECT_LT(error.size(), 200u);
+
+  std::string objects = R"({"objects": [)";
+  for (int k = 0; k < 200; ++k) objects += R"({"name": "N", "children": [)";
+  objects += repeat("]}", 200) + "]}";
+  const std::string objectError = Load(objects);
+  EXPECT_TRUE(objectError.starts_with("Level.json: object 'N/N/N/")) << objectError;
+  EXPECT_TRUE(objectError.ends_with("N/N': field 'children': objects nest deeper than 128 levels")) << objectError;
+  EXPECT_EQ(scene().name(), "Test");
+}
+
+// A template is checked whole when it first loads, its values too, so a broken one is refused
+// there with its own message instead of spawning nothing later.
+TEST_F(LevelDataTest, ATemplateWithABrokenValueIsRefusedWhenItLoads) {
   Write("resources/Bad.json", R"({"name": "Bad", "components": [{"type": "Probe", "count": 1.5}]})");
-  auto bad = engine::Template::Load("Bad");
-  ASSERT_TRUE(bad) << "its structure is fine; the value is not";
-  EXPECT_EQ(scene().Instantiate(*bad, {0, 0, 0}, engine::Quat(1, 0, 0, 0)), nullptr);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "resources/Bad.json: object 'Bad': field 'count': expected a whole number, found 1.5"), 1);
-  RunFrames(1);
-  EXPECT_EQ(scene().FindComponent<Probe>(), nullptr);
+  Write("resources/Outer.json", R"({"name": "Outer", "children": [{"template": "Inner"}]})");
+  Write("resources/Inner.json", R"({"name": "Inner", "components": [{"type": "Probe", "spawn": "Outer"}],
+                                    "children": [{"template": "Outer"}]})");
+  const char* bad = "resources/Bad.json: object 'Bad': field 'count': expected a whole number, found 1.5";
+  EXPECT_EQ(engine::Template::Load("Bad"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, bad), 1);
+  std::string error;
+  EXPECT_EQ(engine::Template::LoadOrError("Bad", error), nullptr);
+  EXPECT_EQ(error, bad);
+  EXPECT_EQ(engine::Template::LoadOrError("Outer", error), nullptr);
+  EXPECT_EQ(error, "resources/Inner.json: object 'Outer': field 'template': template 'Inner' contains itself");
   EXPECT_EQ(engine::Template::Load("../outside"), nullptr);
+  RunFrames(1);
+  EXPECT_EQ(scene().FindComponent<Probe>(), nullptr) << "checking a template runs none of its hooks";
 }
 
 TEST_F(LevelDataTest, ACopyOfALiveObjectKeepsFieldsStateAndRemapsInnerReferences) {
