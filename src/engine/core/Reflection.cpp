@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -160,6 +162,14 @@ std::string BoundText(double value) {
   return text;
 }
 }  // namespace
+
+void CheckAssetFile(const std::string& path, LoadContext& context) {
+  if (path.empty() || !Resources::HasCurrent()) return;
+  const auto file = Resources::Current().Resolve(path);
+  if (!file) context.Fail(Quote(path) + " is not a path inside the assets folder");
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(*file, ignored)) context.Fail("no file " + Quote(path) + " in the assets folder");
+}
 
 void CheckRange(int value, ValueRange range, LoadContext& context) {
   if (value < range.min || value > range.max) {

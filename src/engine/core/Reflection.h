@@ -338,7 +338,12 @@ struct ValueRange {
   double max;
 };
 
+// A string field that names a file below the assets folder ("textures/ui/Circle.png"), or ""
+// for none: checked at load to exist and to stay inside the folder.
+struct AssetFile {};
+
 namespace detail {
+void CheckAssetFile(const std::string& path, LoadContext& context);
 void CheckRange(int value, ValueRange range, LoadContext& context);
 void CheckRange(float value, ValueRange range, LoadContext& context);
 template <class V>
@@ -381,6 +386,18 @@ class TypeBuilder {
       V& field = static_cast<T*>(owner)->*member;
       FieldCodec<V>::Read(field, value, context);
       detail::CheckRange(field, range, context);
+    };
+    return *this;
+  }
+
+  template <class Owner>
+    requires std::is_base_of_v<Owner, T>
+  TypeBuilder& Field(std::string name, std::string Owner::*member, AssetFile) {
+    Field(std::move(name), member);
+    fields_.back().read = [member](void* owner, const Json& value, LoadContext& context) {
+      std::string& field = static_cast<T*>(owner)->*member;
+      FieldCodec<std::string>::Read(field, value, context);
+      detail::CheckAssetFile(field, context);
     };
     return *this;
   }

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/LevelData.h"
+#include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -66,16 +68,11 @@ std::shared_ptr<const Material> Material::LoadOrError(std::string_view path, std
   if (auto it = Cache().find(file->string()); it != Cache().end()) {
     if (auto material = it->second.lock()) return material;
   }
-  const auto text = ReadFile(*file);
-  if (!text) {
-    error = std::string(path) + ": cannot read the file";
-    return nullptr;
-  }
   Json json;
   try {
-    json = Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    error = std::string(path) + ": not valid JSON (" + e.what() + ")";
+    json = LevelData::ParseFile(*file, std::string(path));
+  } catch (const LevelDataError& e) {
+    error = e.what();
     return nullptr;
   }
   std::shared_ptr<const Material> material = FromJson(json, std::string(path), error);

@@ -8,7 +8,7 @@ namespace engine::ui {
 
 void Image::Describe(TypeBuilder<Image>& type) {
   type.Field("color", &Image::color)
-      .Field("sprite", &Image::sprite)
+      .Field("sprite", &Image::sprite, AssetFile{})
       .Field("imageType", &Image::imageType)
       .Field("border", &Image::border)
       .Field("fillMethod", &Image::fillMethod)

@@ -194,6 +194,10 @@ TEST_F(LevelDataTest, BrokenFilesGiveOneClearError) {
        "Level.json: object 'A': field 'names': the asset name 'Names\\x00.txt' holds a NUL byte"},
       {R"({"objects": [{"template": "Bad"}]})",
        "resources/Bad.json: object 'Bad': field 'count': expected a whole number, found 1.5"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "textures/none.png"}]}]})",
+       "Level.json: object 'A': field 'sprite': no file 'textures/none.png' in the assets folder"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "../Level.json"}]}]})",
+       "Level.json: object 'A': field 'sprite': '../Level.json' is not a path inside the assets folder"},
   };
   Write("resources/Bad.json", R"({"name": "Bad", "components": [{"type": "Probe", "count": 1.5}]})");
   for (const Case& c : cases) {

@@ -38,6 +38,11 @@ TEST_F(MaterialTest, AnUnknownShaderIsOneErrorNamingTheFile) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
+TEST_F(MaterialTest, ANumberOutOfRangeIsOneErrorWithItsPlace) {
+  EXPECT_EQ(Material::Load("materials/OutOfRange.json"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "materials/OutOfRange.json: a number out of range at line 1, column 28"), 1);
+}
+
 TEST_F(MaterialTest, BadMaterialValuesSayWhatIsWrong) {
   struct Case {
     const char* json;
