@@ -1,11 +1,19 @@
 #include "frontend/MyGameManager.h"
 
+#include <array>
+#include <string>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
+#include "frontend/GlobalScripts.h"
+#include "input/PlayerControl.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 
@@ -38,6 +46,35 @@ engine::SceneObject* Entry(const std::vector<engine::Ref<engine::SceneObject>>& 
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
 }
 
+// The mode texts the mode page stores under "RaceType" (and the race-type names the command
+// line stores for the same modes), with the counter of open levels each raises and the line a
+// won race logs for it.
+struct Unlock {
+  const char* raceType;
+  const char* raceTypeName;
+  const char* counter;
+  const char* logLine;
+};
+constexpr std::array<Unlock, 7> kUnlocks{{{"Circuit", "Circuit", "Mission1", "XXX1"},
+                                          {"Lap Knockout", "LapKnockout", "Mission2", "XXX2"},
+                                          {"Time Trial", "TimeTrial", "Mission3", "XXX3"},
+                                          {"Speed Trap", "SpeedTrap", "Mission4", "XXX4"},
+                                          {"Checkpoints", "Checkpoints", "Mission5", "XXX5"},
+                                          {"Elimination", "Elimination", "Mission6", "XXX6"},
+                                          {"Drift", "Drift", "Mission7", "XXX7"}}};
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void Write(const engine::Ref<engine::ui::Text>& text, const std::string& value) {
+  if (text) text->text = value;
+}
+
+std::string Money(int amount) { return "$" + std::to_string(amount); }
+
+engine::Prefs* Store() { return engine::Prefs::Current(); }
+
 }  // namespace
 
 MyGameManager::MyGameManager() : temp(engine::Random::Global().Range(1, 3)) {}
@@ -46,8 +83,10 @@ int MyGameManager::LayoutIndex(int raceType) { return ChoiceFor(static_cast<Race
 
 void MyGameManager::OnStart() {
   instance = this;
-  if (Sound) Sound->volume = engine::Prefs::Current() ? engine::Prefs::Current()->GetFloat("sound") : 0.0f;
-  // currentlevel takes the level picked on the level page once that screen exists.
+  // The menu's sound slider is the only writer of "sound"; a store that never saw it plays the
+  // manager's sounds at full volume, as the main menu's slider shows it.
+  if (Sound) Sound->volume = Store() ? Store()->GetFloat("sound", 1.0f) : 1.0f;
+  currentlevel = GlobalScripts::CurrLevelIndex;
   RaceManager* race = RaceManager::instance.get();
   if (!race) return;
   const LayoutChoice choice = ChoiceFor(race->_raceType);
@@ -68,6 +107,138 @@ void MyGameManager::UseLayout(int layout) {
   }
   if (engine::SceneObject* layoutTriggers = Entry(Vexa_triggers, layout)) layoutTriggers->SetActive(true);
   if (engine::SceneObject* track = Entry(Vexa_Tracks, layout)) track->SetActive(true);
+}
+
+void MyGameManager::StartAnims() {
+  const RaceManager* race = RaceManager::instance.get();
+  const bool speedTrap = race && race->_raceType == RaceType::SpeedTrap;
+  Show(speedTrap ? ThreeTwoOneGo1 : ThreeTwoOneGo, true);
+}
+
+void MyGameManager::Nexton_RaceComplete() {
+  if (judged_) return;
+  engine::SceneObject* player = scene().FindWithTag("Player");
+  const Statistics* stats = player ? player->GetComponent<Statistics>() : nullptr;
+  if (!stats) {
+    engine::Log::Warning("No player's racer to judge the race by");
+    return;
+  }
+  judged_ = true;
+  engine::Log::Info("Player Rank : " + std::to_string(stats->rank));
+  // The rank the race paid by: final once the player's race is over. A bus knocked out and
+  // driven on by the AI has lost, wherever it ends.
+  const RaceManager* race = RaceManager::instance.get();
+  const bool over = !race || race->raceCompleted;
+  if (over && !stats->knockedOut && stats->rank == 1) {
+    Success();
+  } else {
+    Failed();
+  }
+}
+
+void MyGameManager::Success() {
+  if (engine::Prefs* prefs = Store()) {
+    for (const Unlock& row : kUnlocks) {
+      if (prefs->GetInt(row.counter) == 5) {
+        prefs->SetInt("Vexa_Levels", 0);
+        break;
+      }
+    }
+  }
+  Show(LoadingPanel, true);
+  StartSequence(SuccessSequence());
+}
+
+engine::Sequence MyGameManager::SuccessSequence() {
+  co_await engine::WaitSeconds{1.5f};
+  ShowOutcome(SuccessPanel.get());
+  const int won = temp * reward;
+  Write(RewardText, Money(won));
+  Write(CoinsText, Money(coins));
+  engine::Prefs* prefs = Store();
+  const int total = (prefs ? prefs->GetInt("Total_Currency") : 0) + won;
+  if (prefs) prefs->SetInt("Total_Currency", total);
+  Write(TotalCoinsText, Money(total));
+  GlobalScripts::CurrLevelIndex += 1;
+  // A won level opens the next one only when it was the last one open.
+  const std::string mode = prefs ? prefs->GetString("RaceType") : std::string();
+  for (const Unlock& row : kUnlocks) {
+    if (mode != row.raceType && mode != row.raceTypeName) continue;
+    const int open = prefs->GetInt(row.counter);
+    if (GlobalScripts::CurrLevelIndex >= open) prefs->SetInt(row.counter, open + 1);
+    engine::Log::Info(row.logLine);
+  }
+  engine::Time::SetTimeScale(1);
+}
+
+void MyGameManager::Failed() {
+  Show(LoadingPanel, true);
+  StartSequence(FailSequence());
+}
+
+engine::Sequence MyGameManager::FailSequence() {
+  co_await engine::WaitSeconds{2};
+  ShowOutcome(FailPanel.get());
+  engine::Time::SetTimeScale(1);
+}
+
+void MyGameManager::ShowOutcome(engine::SceneObject* outcomePanel) {
+  Show(LoadingPanel, false);
+  if (outcomePanel) outcomePanel->SetActive(true);
+}
+
+// The race's own pause (its state, the HUD's pause screen, the muted sound) when a race runs;
+// the pause panel and the time scale alone in a scene without one.
+void MyGameManager::PauseGame() {
+  if (RaceManager* race = RaceManager::instance.get()) {
+    if (race->_raceState == RaceManager::RaceState::Racing) race->PauseRace();
+    return;
+  }
+  Show(PausePanel, true);
+  engine::Time::SetTimeScale(0);
+}
+
+void MyGameManager::Resumebtn() {
+  if (RaceManager* race = RaceManager::instance.get(); race && race->_raceState == RaceManager::RaceState::Paused) {
+    race->PauseRace();
+    return;
+  }
+  engine::Time::SetTimeScale(1);
+  Show(PausePanel, false);
+}
+
+void MyGameManager::Homebtn() {
+  engine::Time::SetTimeScale(1);
+  engine::Scenes::Load("MainMenu");
+}
+
+void MyGameManager::Restartbtn() {
+  engine::Time::SetTimeScale(1);
+  engine::Scenes::Load("GamePlay 1");
+}
+
+void MyGameManager::Nextbtn() {
+  engine::Time::SetTimeScale(1);
+  GlobalScripts::CurrLevelIndex += 1;
+  engine::Scenes::Load("ModesLevelsSelection");
+}
+
+bool MyGameManager::OnBack() {
+  // Player control already pauses on its keyboard's pause key while the player drives.
+  const engine::SceneObject* bus = scene().FindWithTag("Player");
+  const PlayerControl* control = bus ? bus->GetComponent<PlayerControl>() : nullptr;
+  if (control && control->PausesOnKey(engine::KeyCode::Escape)) return false;
+  const RaceManager* race = RaceManager::instance.get();
+  if (!race) return false;
+  if (race->_raceState == RaceManager::RaceState::Paused) {
+    Resumebtn();
+    return true;
+  }
+  if (race->_raceState == RaceManager::RaceState::Racing) {
+    PauseGame();
+    return true;
+  }
+  return false;
 }
 
 void MyGameManager::Describe(engine::TypeBuilder<MyGameManager>& type) {
@@ -97,4 +268,13 @@ void MyGameManager::Describe(engine::TypeBuilder<MyGameManager>& type) {
   type.Field("temp", &MyGameManager::temp);
   type.Field("reward", &MyGameManager::reward);
   type.Field("coins", &MyGameManager::coins);
+  type.Method("StartAnims", &MyGameManager::StartAnims);
+  type.Method("Nexton_RaceComplete", &MyGameManager::Nexton_RaceComplete);
+  type.Method("Success", &MyGameManager::Success);
+  type.Method("Failed", &MyGameManager::Failed);
+  type.Method("PauseGame", &MyGameManager::PauseGame);
+  type.Method("Resumebtn", &MyGameManager::Resumebtn);
+  type.Method("Homebtn", &MyGameManager::Homebtn);
+  type.Method("Restartbtn", &MyGameManager::Restartbtn);
+  type.Method("Nextbtn", &MyGameManager::Nextbtn);
 }

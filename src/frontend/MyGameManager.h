@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Sequence.h"
+#include "engine/ui/BackHandler.h"
 
 namespace engine {
 class AudioSource;
@@ -16,9 +18,10 @@ class Text;
 class Statistics;
 
 // The race scene's own manager on top of the race: it picks the track layout of the race type
-// before the race manager spawns the grid. (The outcome screens and the pause, home, restart and
-// next buttons arrive with the front end.)
-class MyGameManager : public engine::Component {
+// before the race manager spawns the grid, runs the outcome screens once the race is over (coins
+// and the next level for a win, a restart for anything else) and serves the pause, resume, home,
+// restart and next buttons.
+class MyGameManager : public engine::Component, public engine::ui::BackHandler {
  public:
   engine::Ref<engine::SceneObject> ThreeTwoOneGo;
   engine::Ref<engine::SceneObject> ThreeTwoOneGo1;
@@ -54,10 +57,31 @@ class MyGameManager : public engine::Component {
   // Which of the four layouts a race type drives on (RaceManager::RaceType as an int).
   static int LayoutIndex(int raceType);
 
+  // What the scene's buttons and animation events call.
+  void StartAnims();
+  void Nexton_RaceComplete();
+  void Success();
+  void Failed();
+  void PauseGame();
+  void Resumebtn();
+  void Homebtn();
+  void Restartbtn();
+  void Nextbtn();
+
+  // The back button pauses and resumes the race, unless the player's own pause key has it.
+  bool OnBack() override;
+
  protected:
   // Runs before the race manager's own start, which spawns on the containers chosen here.
   void OnStart() override;
 
  private:
   void UseLayout(int layout);
+  engine::Sequence SuccessSequence();
+  engine::Sequence FailSequence();
+  // Shows an outcome panel: the loading overlay has done its job.
+  void ShowOutcome(engine::SceneObject* outcomePanel);
+
+  // A race is judged once: a second press of the results' button pays nothing more.
+  bool judged_ = false;
 };

@@ -136,6 +136,12 @@ void PlayerControl::CameraInputs(bool switchView, bool lookLeft, bool lookRight,
   camera->orbitY = orbitY;
 }
 
+bool PlayerControl::PausesOnKey(engine::KeyCode key) const {
+  const InputManager* manager = InputManager::instance.get();
+  return isActiveAndEnabled() && inputType == InputTypes::Desktop && inputController == InputController::Keyboard &&
+         manager && manager->keyboardInput.pauseKey == key;
+}
+
 void PlayerControl::Pause() {
   if (RaceManager* race = RaceManager::instance.get()) race->PauseRace();
 }

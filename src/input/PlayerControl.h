@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
+#include "engine/input/KeyCode.h"
 
 class Car_Controller;
 class PlayerCamera;
@@ -35,6 +36,9 @@ class PlayerControl : public engine::Component {
   // Switches a running vehicle to the on-screen controls of the stored layout (trying the phone
   // controls on a desktop).
   void UseMobileControls();
+  // Whether this frame's reading of the keyboard pauses the race on this key (the player
+  // drives with the keyboard and it is the pause key), so nobody else need act on it.
+  bool PausesOnKey(engine::KeyCode key) const;
 
   static void Describe(engine::TypeBuilder<PlayerControl>& type);
 

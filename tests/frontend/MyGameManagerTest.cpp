@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "frontend/GlobalScripts.h"
 #include "frontend/MyGameManager.h"
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
+#include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "support/GameTest.h"
 
@@ -92,6 +98,217 @@ TEST_F(MyGameManagerTest, EachRaceTypeDrivesOnItsLayoutBeforeTheGridIsSpawned) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->transform().position().x, c.speedTrapGrid ? 500.0f : 0.0f);
   }
+}
+
+// The outcome screens of a race the player has just finished.
+class RaceOutcomeTest : public MyGameManagerTest {
+ protected:
+  RaceOutcomeTest() {
+    GlobalScripts::CurrLevelIndex = 0;
+    Rebuild();
+  }
+  void Rebuild() {
+    Build(RaceType::Circuit);
+    for (const char* name : {"Success", "Fail", "Pause", "Loading"}) {
+      SceneObject* panel = Create(std::string(name) + " Panel");
+      panel->SetActive(false);
+      panels[name] = panel;
+    }
+    manager->SuccessPanel = panels["Success"];
+    manager->FailPanel = panels["Fail"];
+    manager->PausePanel = panels["Pause"];
+    manager->LoadingPanel = panels["Loading"];
+    manager->RewardText = Create("Reward")->AddComponent<engine::ui::Text>();
+    manager->CoinsText = Create("Coins")->AddComponent<engine::ui::Text>();
+    manager->TotalCoinsText = Create("Total")->AddComponent<engine::ui::Text>();
+    player = scene().FindWithTag("Player")->GetComponent<Statistics>();
+  }
+  ~RaceOutcomeTest() override {
+    GlobalScripts::CurrLevelIndex = 0;
+    engine::Time::SetTimeScale(1);
+  }
+
+  // The race over with the player at this rank, the results' button pressed.
+  void FinishAndContinue(int rank) {
+    player->rank = rank;
+    race->raceCompleted = true;
+    manager->Nexton_RaceComplete();
+  }
+  bool Shown(const char* panel) { return panels[panel]->activeSelf(); }
+
+  std::map<std::string, SceneObject*> panels;
+  Statistics* player = nullptr;
+};
+
+TEST_F(RaceOutcomeTest, WinningTheLastOpenLevelPaysAfterADelayAndOpensTheNext) {
+  prefs().SetString("RaceType", "Circuit");
+  prefs().SetInt("Mission1", 1);
+  prefs().SetInt("Total_Currency", 50);
+  manager->temp = 2;
+  FinishAndContinue(1);
+  EXPECT_EQ(log.Count("Player Rank : 1"), 1);
+  EXPECT_TRUE(Shown("Loading"));
+  RunSeconds(1.4);
+  EXPECT_FALSE(Shown("Success")) << "the result waits 1.5 s";
+  EXPECT_EQ(prefs().GetInt("Total_Currency"), 50);
+  RunSeconds(0.2);
+  EXPECT_TRUE(Shown("Success"));
+  EXPECT_FALSE(Shown("Loading"));
+  EXPECT_FALSE(Shown("Fail"));
+  EXPECT_EQ(prefs().GetInt("Total_Currency"), 250);
+  EXPECT_EQ(manager->RewardText->text, "$200");
+  EXPECT_EQ(manager->CoinsText->text, "$100");
+  EXPECT_EQ(manager->TotalCoinsText->text, "$250");
+  EXPECT_EQ(GlobalScripts::CurrLevelIndex, 1);
+  EXPECT_EQ(prefs().GetInt("Mission1"), 2);
+  EXPECT_EQ(log.Count("XXX1"), 1);
+
+  manager->Nexton_RaceComplete();
+  RunSeconds(2);
+  EXPECT_EQ(prefs().GetInt("Total_Currency"), 250) << "a second press pays nothing more";
+}
+
+TEST_F(RaceOutcomeTest, WhatAWonLevelUnlocksDependsOnTheLadderAndTheMode) {
+  struct Case {
+    const char* raceType;
+    int level;       // the level won, 0-based
+    int openBefore;  // the mode's counter before
+    const char* counter;
+    int openAfter;
+  } cases[] = {
+      {"Circuit", 0, 2, "Mission1", 2},       // an earlier level again: coins, no unlock
+      {"Circuit", 11, 12, "Mission1", 13},    // past the ladder: the level page caps it
+      {"Time Trial", 2, 3, "Mission3", 4},
+      {"TimeTrial", 2, 3, "Mission3", 4},     // the race-type spelling is the same mode
+      {"Speed Trap", 0, 1, "Mission4", 2},
+      {"Drift", 0, 1, "Mission7", 2},
+      {"circuit", 0, 1, "Mission1", 1},       // no mode of that name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.raceType) + " level " + std::to_string(c.level));
+    prefs().DeleteAll();
+    prefs().SetString("RaceType", c.raceType);
+    prefs().SetInt(c.counter, c.openBefore);
+    GlobalScripts::CurrLevelIndex = c.level;
+    engine().NewScene("Race");
+    Rebuild();
+    manager->temp = 1;
+    FinishAndContinue(1);
+    RunSeconds(1.6);
+    EXPECT_EQ(prefs().GetInt("Total_Currency"), 100);
+    EXPECT_EQ(prefs().GetInt(c.counter), c.openAfter);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, c.level + 1);
+  }
+}
+
+TEST_F(RaceOutcomeTest, AnythingButFirstPlaceShowsTheFailurePanelAndPaysNothing) {
+  struct Case {
+    int rank;
+    bool knockedOut;
+  } cases[] = {{2, false}, {4, false}, {1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rank);
+    prefs().DeleteAll();
+    prefs().SetString("RaceType", "Circuit");
+    prefs().SetInt("Mission1", 1);
+    engine().NewScene("Race");
+    Rebuild();
+    player->knockedOut = c.knockedOut;
+    FinishAndContinue(c.rank);
+    RunSeconds(1.9);
+    EXPECT_TRUE(Shown("Loading"));
+    EXPECT_FALSE(Shown("Fail"));
+    RunSeconds(0.2);
+    EXPECT_TRUE(Shown("Fail"));
+    EXPECT_FALSE(Shown("Success"));
+    EXPECT_EQ(prefs().GetInt("Total_Currency"), 0);
+    EXPECT_EQ(prefs().GetInt("Mission1"), 1);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
+  }
+}
+
+TEST_F(RaceOutcomeTest, AWinIsNotPaidWhileTheRaceIsStillOn) {
+  player->rank = 1;
+  manager->Nexton_RaceComplete();
+  RunSeconds(2.1);
+  EXPECT_TRUE(Shown("Fail"));
+  EXPECT_EQ(prefs().GetInt("Total_Currency"), 0);
+}
+
+TEST_F(RaceOutcomeTest, APausedGameHoldsTheOutcomeUntilItResumes) {
+  prefs().SetString("RaceType", "Circuit");
+  engine::Time::SetTimeScale(0);
+  FinishAndContinue(1);
+  RunSeconds(3);
+  EXPECT_FALSE(Shown("Success"));
+  engine::Time::SetTimeScale(1);
+  RunSeconds(1.6);
+  EXPECT_TRUE(Shown("Success"));
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(RaceOutcomeTest, AWinResetsTheUnusedLevelsFlagWhenAnyModeHasFiveOpen) {
+  prefs().SetString("RaceType", "Circuit");
+  prefs().SetInt("Mission6", 5);
+  prefs().SetInt("Vexa_Levels", 3);
+  FinishAndContinue(1);
+  EXPECT_EQ(prefs().GetInt("Vexa_Levels", -1), 0);
+}
+
+TEST_F(RaceOutcomeTest, TheButtonsLeadHomeToTheSameRaceAndToTheNextLevel) {
+  struct Case {
+    void (MyGameManager::*button)();
+    const char* scene;
+    int levelAfter;
+  } cases[] = {
+      {&MyGameManager::Homebtn, "MainMenu", 3},
+      {&MyGameManager::Restartbtn, "GamePlay 1", 3},
+      {&MyGameManager::Nextbtn, "ModesLevelsSelection", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    GlobalScripts::CurrLevelIndex = 3;
+    engine::Time::SetTimeScale(0);
+    log.Clear();
+    (manager->*c.button)();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, c.levelAfter);
+    RunFrames(1);
+    // A scene the assets lack is refused by name: either way the load was asked for by name.
+    bool refused = false;
+    for (const engine::LogLine& line : log.Lines()) {
+      refused |= line.text.find(std::string("no scene named '") + c.scene + "'") != std::string::npos;
+    }
+    EXPECT_TRUE(refused || scene().name() == c.scene) << scene().name();
+    engine().NewScene("Race");
+    Rebuild();
+  }
+}
+
+TEST_F(RaceOutcomeTest, PauseAndResumeGoThroughTheRaceSoThereIsOnePauseScreen) {
+  ASSERT_TRUE(runner().RunUntil([&] { return race->_raceState == RaceManager::RaceState::Racing; }, 10));
+  manager->PauseGame();
+  EXPECT_EQ(race->_raceState, RaceManager::RaceState::Paused);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  manager->Resumebtn();
+  EXPECT_EQ(race->_raceState, RaceManager::RaceState::Racing);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+  // The back button with the AI at the wheel (no keyboard pause key reading it) pauses and
+  // resumes; a keyboard driver's pause key does it alone, once.
+  Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+  player->AIMode();
+  engine::ScriptedInput::TapKey(engine::KeyCode::Escape);
+  RunFrames(2);
+  EXPECT_EQ(race->_raceState, RaceManager::RaceState::Paused);
+  engine::ScriptedInput::TapKey(engine::KeyCode::Escape);
+  RunFrames(2);
+  EXPECT_EQ(race->_raceState, RaceManager::RaceState::Racing);
+  player->PlayerMode();
+  RunFrames(1);
+  engine::ScriptedInput::TapKey(engine::KeyCode::Escape);
+  RunFrames(2);
+  EXPECT_EQ(race->_raceState, RaceManager::RaceState::Paused);
 }
 
 TEST_F(MyGameManagerTest, TheRewardMultiplierIsOneOrTwo) {

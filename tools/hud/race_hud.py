@@ -224,7 +224,7 @@ def pause_panel():
         text("Title", top_centre(90, 900, 100), 80, GOLD_TEXT, value="PAUSED"),
         button("Resume Button", centre(0, 40, 380, 96), "RESUME", "PauseResume", "#1f9d55"),
         button("Restart Button", centre(0, -76, 380, 96), "RESTART", "Restart"),
-        button("Exit Button", centre(0, -192, 380, 96), "EXIT", "Exit", "#8a3b3b"),
+        button("Exit Button", centre(0, -192, 380, 96), "HOME", "Exit", "#8a3b3b"),
     ])
 
 
@@ -266,7 +266,9 @@ def race_complete_panel():
         button("Restart Button", bottom_centre(-330, 58, 300, 88), "RESTART", "Restart"),
         button("Replay Button", bottom_centre(0, 58, 300, 88), "REPLAY", "ViewReplay", target=REPLAY,
                component="ReplayManager"),
-        button("Continue Button", bottom_centre(330, 58, 300, 88), "CONTINUE", "Exit", "#1f9d55"),
+        # The race scene's manager judges the race and shows the win or the loss.
+        button("Continue Button", bottom_centre(330, 58, 300, 88), "CONTINUE", "Nexton_RaceComplete", "#1f9d55",
+               target="MyGameManager", component="MyGameManager"),
     ])
 
 
@@ -356,8 +358,9 @@ def race_ui():
     }
 
 
-def hud():
-    """The race HUD's root object: the canvas, the HUD component and every panel."""
+def hud(outcome=()):
+    """The race HUD's root object: the canvas, the HUD component and every panel; `outcome` are
+    the race scene's outcome screens, drawn over the results."""
     return {"name": ROOT, "components": [
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
         race_ui()],
@@ -368,6 +371,7 @@ def hud():
             knocked_out_panel(),
             race_complete_panel(),
             replay_panel(),
+            *outcome,
             # Over everything: starts clear, the HUD fades the race in from black.
             image("Screen Fade", full(), [0, 0, 0, 0]),
         ]}

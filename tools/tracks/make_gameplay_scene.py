@@ -20,6 +20,7 @@ from layouts import LAYOUTS, lap
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "hud"))
 from mobile_controls import input_objects  # noqa: E402
+from outcome_panels import manager_fields, outcome_panels  # noqa: E402
 from race_hud import hud  # noqa: E402
 from racer_labels import race_manager_fields, waypoint_arrow_objects  # noqa: E402
 from scenery import scenery  # noqa: E402
@@ -334,7 +335,7 @@ def scene():
                 {"type": "CinematicCamera", "CameraPositionsParent": "Cinematic Spots/Spots 0",
                  "Cinematic_Camera": [f"Cinematic Spots/Spots {k}" for k in range(len(CINEMATIC_GROUPS))]}]}]},
         cinematic_camera_objects(),
-        hud(),
+        hud(outcome_panels()),
         *input_objects(),
         *waypoint_arrow_objects(),
         {"name": "CameraManager", "components": [{
@@ -344,7 +345,7 @@ def scene():
             "type": "MyGameManager",
             "SpawnPointforSpeedTrap": "SpeedTrapGrid",
             "Vexa_Points": each("Checkpoints"), "Vexa_Paths": each("Path"),
-            "Vexa_triggers": each("Triggers"), "Vexa_Tracks": each("Track")}]},
+            "Vexa_triggers": each("Triggers"), "Vexa_Tracks": each("Track"), **manager_fields()}]},
         {"name": "DataLoader", "components": [{"type": "DataLoader"}]},
         {"name": "RaceManager", "components": [{
             "type": "RaceManager", "_raceType": "Circuit", "totalLaps": 3, "totalRacers": 6,

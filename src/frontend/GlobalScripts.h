@@ -1,0 +1,8 @@
+#pragma once
+
+// Values the menus and the race scene share for the life of the process.
+struct GlobalScripts {
+  // The level being played, 0-based within its mode: set by the level page, read when the race
+  // scene starts, raised by a won race and by the race's next button.
+  static inline int CurrLevelIndex = 0;
+};

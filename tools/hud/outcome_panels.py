@@ -1,0 +1,85 @@
+"""The race outcome screens of the race HUD: the loading overlay shown while the result is worked
+out, the success panel (the coins won, the coins in hand, home, restart and the next level) and
+the failure panel (home and a big restart). They sit in the HUD canvas over the results screen,
+each over a dark veil that keeps touches off what is under it, and their buttons call the race
+scene's MyGameManager.
+
+Laid out at the 1280x720 reference like the rest of the HUD; buttons are at least 110 units
+tall so a thumb finds them on a phone.
+"""
+
+from race_hud import GOLD_TEXT, ROOT, button, centre, full, image, screen_panel, text
+
+MANAGER = "MyGameManager"
+SUCCESS = f"{ROOT}/Success Panel"
+FAIL = f"{ROOT}/Fail Panel"
+LOADING = f"{ROOT}/Loading Panel"
+
+BUTTON_W, BUTTON_H = 330, 120
+GO = "#1f9d55"
+HOME = "#44506b"
+AGAIN = "#2f6fd6"
+
+
+def manager_button(name, x, y, caption, method, colour, width=BUTTON_W):
+    return button(name, centre(x, y, width, BUTTON_H), caption, method, colour, target=MANAGER,
+                  component="MyGameManager")
+
+
+def coin_row(name, y, caption, colour="#ffffff", size=40):
+    """One line of the coin sum: the caption left, the amount right (the text the manager writes)."""
+    return {"name": name, "components": [centre(0, y, 620, 64)], "children": [
+        text("Caption", {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.6, 1], "sizeDelta": [0, 0]},
+             30, "#c7d0e4", align="MiddleLeft", value=caption),
+        text("Amount", {"type": "RectTransform", "anchorMin": [0.6, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+             size, colour, align="MiddleRight", value="$0"),
+    ]}
+
+
+def success_panel():
+    card = image("Card", centre(0, 92, 700, 300), [0.07, 0.10, 0.19, 0.92], "textures/ui/RoundedBox.png", sliced=True,
+                 children=[
+                     coin_row("Prize", 86, "PRIZE"),
+                     coin_row("Reward", 10, "YOU WON", GOLD_TEXT, 52),
+                     image("Rule", centre(0, -40, 620, 3), [1, 1, 1, 0.25]),
+                     coin_row("Total", -88, "YOUR COINS", "#7dff7a"),
+                 ])
+    return screen_panel("Success Panel", [
+        text("Title", {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                       "anchoredPosition": [0, -28], "sizeDelta": [1000, 96]}, 80, GOLD_TEXT, value="YOU WIN!"),
+        card,
+        manager_button("Home Button", -360, -214, "HOME", "Homebtn", HOME),
+        manager_button("Restart Button", 0, -214, "RESTART", "Restartbtn", AGAIN),
+        manager_button("Next Button", 360, -214, "NEXT \u2192", "Nextbtn", GO),
+    ], back=[0.01, 0.05, 0.03, 1])
+
+
+def fail_panel():
+    return screen_panel("Fail Panel", [
+        text("Title", {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                       "anchoredPosition": [0, -90], "sizeDelta": [1000, 110]}, 88, "#ff5a4a", value="RACE LOST"),
+        text("Hint", centre(0, 70, 1000, 90), 34, "#e6e9f2", bold=False,
+             value="Finish first to win coins\nand open the next level."),
+        manager_button("Home Button", -230, -170, "HOME", "Homebtn", HOME, width=360),
+        manager_button("Restart Button", 230, -170, "TRY AGAIN", "Restartbtn", GO, width=360),
+    ], back=[0.10, 0.02, 0.03, 1])
+
+
+def loading_panel():
+    return screen_panel("Loading Panel", [
+        text("Label", centre(0, 0, 800, 90), 56, "#ffffff", value="LOADING\u2026"),
+    ], back=[0.01, 0.02, 0.05, 0.8])
+
+
+def outcome_panels():
+    """The HUD children, in drawing order (later over earlier)."""
+    return [loading_panel(), success_panel(), fail_panel()]
+
+
+def manager_fields():
+    """The MyGameManager fields that point at these panels and the pause screen."""
+    return {
+        "SuccessPanel": SUCCESS, "FailPanel": FAIL, "PausePanel": f"{ROOT}/Pause Panel", "LoadingPanel": LOADING,
+        "RewardText": f"{SUCCESS}/Card/Reward/Amount", "CoinsText": f"{SUCCESS}/Card/Prize/Amount",
+        "TotalCoinsText": f"{SUCCESS}/Card/Total/Amount",
+    }
