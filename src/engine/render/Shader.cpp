@@ -38,6 +38,11 @@ const std::deque<Shader>& All() {
                       std::vector<P>{color, mainTex, emission, gloss,
                                      {"_ReflectionTex", K::Texture, {0, 0, 0, 1}},
                                      {"_ReflectionStrength", K::Float, {0.5f, 0, 0, 0}}});
+    // Not drawn by the scene's renderer: the UI draws a picture's shine band itself.
+    list.emplace_back("UI/Shine", ShaderPrograms::kUnlit, Shader::kTransparentQueue, BlendMode::Additive, false,
+                      std::vector<P>{{"_Color", K::Color, {1, 1, 1, 0.55f}},
+                                     {"_Width", K::Float, {0, 0, 0, 0}},
+                                     {"_TimeController", K::Float, {0, 0, 0, 0}}});
     return list;
   }();
   return shaders;

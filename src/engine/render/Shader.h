@@ -19,6 +19,7 @@ enum class BlendMode { Opaque, AlphaBlend, Additive };
 //   "Particles"            unlit, vertex colour and alpha blended ("Particles/Additive" adds)
 //   "Skybox"               a sky gradient with a sun disc, behind everything
 //   "Reflective"           Standard mixed with "_ReflectionTex" seen from the mirror side
+//   "UI/Shine"             a band of light the UI sweeps over a picture (engine/ui/Image.h)
 class Shader {
  public:
   struct Property {

@@ -263,11 +263,20 @@ void DrawSliced(Frame& frame, const Image& image, const Texture& sprite, const R
   }
 }
 
+void DrawPicture(Frame& frame, const Image& image, const Rect& r, float scale, ImTextureID& texture);
+
+void DrawShine(Frame& frame, const Image& image, const Rect& r, ImTextureID texture);
+
 void DrawImage(Frame& frame, const Image& image, const Rect& r, float scale) {
+  ImTextureID texture = nullptr;
+  DrawPicture(frame, image, r, scale, texture);
+  DrawShine(frame, image, r, texture);
+}
+
+void DrawPicture(Frame& frame, const Image& image, const Rect& r, float scale, ImTextureID& texture) {
   Color color = image.color;
   if (auto tint = frame.tints.find(&image); tint != frame.tints.end()) color = Times(color, tint->second);
   if (color.a <= 0) return;
-  ImTextureID texture = nullptr;
   const Texture* sprite = nullptr;
   if (!image.sprite.empty()) {
     if (auto loaded = Texture::Load(image.sprite)) {
@@ -301,6 +310,42 @@ void DrawImage(Frame& frame, const Image& image, const Rect& r, float scale) {
       else DrawPolygon(frame, RadialFill(r, amount, image.fillOrigin, image.fillClockwise), texture, packed);
       break;
   }
+}
+
+// A "UI/Shine" material's band: a slanted strip of light, brightest along its middle and fading
+// to nothing at its sides, kept inside the picture (and its sprite's shape).
+void DrawShine(Frame& frame, const Image& image, const Rect& r, ImTextureID texture) {
+  const Material* material = image.material.get();
+  if (!material || material->shader->name() != "UI/Shine") return;
+  const float width = material->GetFloat("_Width");
+  if (width <= 0 || r.width <= 0 || r.height <= 0) return;
+  const Color light = material->GetColor("_Color");
+  const float centre = r.x + r.width * material->GetFloat("_TimeController");
+  const float half = r.width * width / 2;
+  const float slant = r.height * 0.35f;
+  const float xs[] = {centre - half, centre, centre + half};
+  const ImU32 colours[] = {Packed({light.r, light.g, light.b, 0}), Packed(light), Packed({light.r, light.g, light.b, 0})};
+  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+  auto uv = [&](float x, float y) {
+    return texture ? ImVec2((x - r.x) / r.width, (y - r.y) / r.height) : white;
+  };
+  const ImVec2 clipMin = frame.At(r.x, r.y + r.height), clipMax = frame.At(r.x + r.width, r.y);
+  frame.list.PushClipRect(clipMin, clipMax, true);
+  if (texture) frame.list.PushTextureID(texture);
+  frame.list.PrimReserve(12, 6);
+  const ImDrawIdx base = static_cast<ImDrawIdx>(frame.list._VtxCurrentIdx);
+  for (int k = 0; k < 3; ++k) {
+    const float bottom = xs[k] - slant / 2, top = xs[k] + slant / 2;
+    frame.list.PrimWriteVtx(frame.At(bottom, r.y), uv(bottom, r.y), colours[k]);
+    frame.list.PrimWriteVtx(frame.At(top, r.y + r.height), uv(top, r.y + r.height), colours[k]);
+  }
+  for (int k = 0; k < 2; ++k) {
+    const ImDrawIdx a = static_cast<ImDrawIdx>(base + 2 * k), b = static_cast<ImDrawIdx>(a + 1);
+    const ImDrawIdx c = static_cast<ImDrawIdx>(a + 2), d = static_cast<ImDrawIdx>(a + 3);
+    for (ImDrawIdx index : {a, c, d, a, d, b}) frame.list.PrimWriteIdx(index);
+  }
+  if (texture) frame.list.PopTextureID();
+  frame.list.PopClipRect();
 }
 
 // ---- controls drawn by the toolkit itself ---------------------------------------------

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 template <class T>
@@ -31,15 +33,23 @@ class Image : public Component {
   int fillOrigin = 0;
   bool fillClockwise = true;  // Radial360 only
   bool raycastTarget = true;  // pointers stop on it
+  // An effect the UI draws over the picture, by its shader: "UI/Shine" sweeps a soft band of
+  // light across it at "_TimeController" (0 its left edge, 1 its right edge), "_Width" of its
+  // width wide (0: no band), in "_Color". None: the picture alone.
+  std::shared_ptr<const Material> material;
 
   static void Describe(TypeBuilder<Image>& type);
 
   // 0..1, however it was written.
   float fillAmount() const;
   void SetFillAmount(float amount);
+  // This image's own copy of its material, made on first use, for code that drives its
+  // properties; nullptr when the image has none.
+  Material* materialInstance();
 
  private:
   float fillAmount_ = 1;
+  std::shared_ptr<Material> ownMaterial_;
 };
 
 }  // namespace engine::ui
