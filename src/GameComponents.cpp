@@ -34,7 +34,15 @@
 #include "race/SpawnpointContainer.h"
 #include "race/TrackBuilder.h"
 #include "race/DataLoader.h"
+#include "frontend/LoadingOverlay.h"
+#include "frontend/LoadingScript.h"
+#include "frontend/MainMenu_Tarmaro.h"
 #include "frontend/MyGameManager.h"
+#include "frontend/PlayerSelection.h"
+#include "frontend/ShiningItem.h"
+#include "frontend/SpecsFiller.h"
+#include "frontend/loading.h"
+#include "frontend/profilescript.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "replay/GhostVehicle.h"
@@ -89,6 +97,14 @@ void RegisterGameComponents() {
   registry.Add<PathCreator>("PathCreator");
   registry.Add<DataLoader>("DataLoader");
   registry.Add<MyGameManager>("MyGameManager");
+  registry.Add<LoadingScript>("LoadingScript");
+  registry.Add<loading>("loading");
+  registry.Add<MainMenu_Tarmaro>("MainMenu_Tarmaro");
+  registry.Add<profilescript>("profilescript");
+  registry.Add<ShiningItem>("ShiningItem");
+  registry.Add<LoadingOverlay>("LoadingOverlay");
+  registry.Add<PlayerSelection>("PlayerSelection");
+  registry.Add<SpecsFiller>("SpecsFiller");
   registry.Add<OpponentControl>("OpponentControl");
   registry.AddEnum<OpponentControl::AiState>("AiState", {{"FollowingPath", OpponentControl::AiState::FollowingPath},
                                                          {"Overtaking", OpponentControl::AiState::Overtaking}});

@@ -13,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "frontend/GlobalScripts.h"
+#include "frontend/StoredData.h"
 #include "input/PlayerControl.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -83,9 +84,8 @@ int MyGameManager::LayoutIndex(int raceType) { return ChoiceFor(static_cast<Race
 
 void MyGameManager::OnStart() {
   instance = this;
-  // The menu's sound slider is the only writer of "sound"; a store that never saw it plays the
-  // manager's sounds at full volume, as the main menu's slider shows it.
-  if (Sound) Sound->volume = Store() ? Store()->GetFloat("sound", 1.0f) : 1.0f;
+  // Full volume until the menu's sound slider is first moved, as the slider shows it.
+  if (Sound) Sound->volume = StoredData::SoundVolume();
   currentlevel = GlobalScripts::CurrLevelIndex;
   RaceManager* race = RaceManager::instance.get();
   if (!race) return;

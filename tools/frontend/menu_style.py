@@ -225,10 +225,13 @@ def big_button(name, placement, caption, calls, colour=PRIMARY, size=BUTTON, int
 
 
 def round_button(name, placement, glyph, calls, colour=NEUTRAL, size=56, interactable=True, active=True,
-                 extra=None):
-    """A round icon button showing one glyph (arrows and the like) in its child "Label"."""
+                 extra=None, icon=None):
+    """A round icon button showing one glyph (arrows and the like) in its child "Label", or with
+    `icon` (a white sprite) a picture in its child "Icon"."""
     look = {"type": "Image", "sprite": CIRCLE, "color": colour}
-    return _button(name, placement, look, calls, interactable, [label("Label", full(), glyph, size)], active, extra)
+    inside = image("Icon", full(placement["sizeDelta"][1] * 0.22), TEXT, icon) if icon else label("Label", full(), glyph,
+                                                                                                   size)
+    return _button(name, placement, look, calls, interactable, [inside], active, extra)
 
 
 def picture_button(name, placement, calls, colour=CARD, sprite=ROUNDED, children=None, active=True, extra=None):
@@ -237,6 +240,11 @@ def picture_button(name, placement, calls, colour=CARD, sprite=ROUNDED, children
     if sprite == ROUNDED:
         look.update({"imageType": "Sliced", "border": ROUNDED_BORDER})
     return _button(name, placement, look, calls, True, children, active, extra)
+
+
+def icon(name, placement, sprite, colour=TEXT, active=True):
+    """A white sprite (an icon) tinted `colour`; touches pass through."""
+    return image(name, placement, colour, sprite, active=active)
 
 
 def back_button(name, calls, caption="BACK"):
