@@ -14,6 +14,7 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 
 namespace app {
 namespace {
@@ -98,6 +99,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (seed) settings.seed = static_cast<uint64_t>(*seed);
   auto session = GameSession::Start(settings);
   if (!session) return 1;
+  engine::Application::SetUrlOpener({});  // a run without a window opens no browser: it logs the address
   std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
 
   try {

@@ -14,6 +14,7 @@
 #include "app/UIScript.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LevelDataError.h"
+#include "engine/platform/Application.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Screen.h"
 #include "hud/RaceUI.h"
@@ -120,6 +121,7 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   if (seed) settings.seed = static_cast<uint64_t>(*seed);
   auto session = GameSession::Start(settings);
   if (!session) return 1;
+  engine::Application::SetUrlOpener({});  // a run without a window opens no browser: it logs the address
   std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
 
   // The picture's size is the screen for the whole run, so the scene lays out as it will be seen.
