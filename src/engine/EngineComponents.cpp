@@ -31,6 +31,7 @@ void RegisterEngineComponents() {
   registry.Add<ui::Dropdown>("Dropdown");
   registry.Add<ui::Scrollbar>("Scrollbar");
   registry.Add<ui::InputField>("InputField");
+  registry.Add<ui::BackKey>("BackKey");
   registry.Add<ui::EventSystem>("EventSystem");
   registry.Add<ui::TextMesh>("TextMesh");
   Graphics::SetOverlayFactory(ui::UIRenderer::Make);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/ScriptedInput.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -147,11 +149,10 @@ TEST_F(BusSelectionTest, TheBackKeyClosesTheQuestionFirstThenLeaves) {
   Open("BusSelection");
   Right();
   Tap(Panel("Buy Button"));
-  Screen().Back();
+  PressBack();
   EXPECT_FALSE(Shown("Bus Canvas/Are You Sure"));
   EXPECT_EQ(scene().name(), "BusSelection");
-  Screen().Back();
-  RunFrames(1);
+  PressBack();
   EXPECT_EQ(scene().name(), "MainMenu");
 }
 

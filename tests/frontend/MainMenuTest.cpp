@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/ScriptedInput.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -171,17 +173,16 @@ TEST_F(MainMenuTest, PlayOpensTheBusScreenAndItsBackButtonReturnsOnTheSecondPage
 
 TEST_F(MainMenuTest, TheBackKeyClosesWhatIsOpenThenAsksBeforeLeaving) {
   Open("MainMenu");
-  auto* menu = MainMenu_Tarmaro::instance.get();
   Tap(std::string(kMain) + "/Settings Button");
-  menu->Back();
+  PressBack();
   EXPECT_FALSE(Shown(kSettings));
   Tap(std::string(kMain) + "/Profile Card");
-  menu->Back();
+  PressBack();
   EXPECT_FALSE(Shown(kProfile));
-  menu->Back();
+  PressBack();
   EXPECT_TRUE(Shown("Menu Canvas/Exit Panel"));
   EXPECT_FALSE(Shown(kMain));
-  menu->Back();
+  PressBack();
   EXPECT_FALSE(Shown("Menu Canvas/Exit Panel"));
   EXPECT_TRUE(Shown(kMain));
   EXPECT_FALSE(engine().quitRequested());

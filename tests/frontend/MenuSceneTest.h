@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "support/GameTest.h"
@@ -35,6 +36,12 @@ class MenuSceneTest : public testing_support::GameTest {
     ASSERT_TRUE(button->Operable()) << path << " cannot be tapped now";
     button->Click();
     RunFrames(1);
+  }
+
+  // The back button (Escape on the desktop, Back on a phone), pressed and let go.
+  void PressBack() {
+    engine::ScriptedInput::TapKey(engine::KeyCode::Escape);
+    RunFrames(2);
   }
 
   std::string TextOf(const std::string& path) {

@@ -246,8 +246,14 @@ def garage_page():
     ])
 
 
+def back_key(target, component):
+    """The back button (Android's Back, Escape) does what the screen's own back does."""
+    return {"type": "BackKey", "onBack": [call(target, component, "Back")]}
+
+
 def menu_components():
     return [
+        back_key(MENU, "MainMenu_Tarmaro"),
         {"type": "MainMenu_Tarmaro",
          "Exit_Panel": EXIT, "Menu_Panel": MAIN, "Loading_Panel": f"{MENU}/Loading Panel",
          "mode1": MODE1, "mode2": MODE2, "setting": SETTINGS,
@@ -377,7 +383,7 @@ def not_enough_money():
 def bus_screen_scene():
     camera = turntable_camera((-7, 5.2, -13.5), (0, 1.5, 0))
     buses = [display_bus(name, active=k == 0) for k, (name, _) in enumerate(LINE_UP)]
-    screen = canvas(BUS, [selection_panel(), confirm_panel(), not_enough_money()], components=[{
+    screen = canvas(BUS, [selection_panel(), confirm_panel(), not_enough_money()], components=[back_key(BUS, "PlayerSelection"), {
         "type": "PlayerSelection",
         "Sound": BUS_CLICK,
         "PlayerList": [f"Turntable/Showcase/{name}" for name, _ in LINE_UP],

@@ -3,6 +3,7 @@
 // The UI toolkit: layout, texts, images, the controls with their events, and pointers.
 
 #include "engine/ui/BackHandler.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
