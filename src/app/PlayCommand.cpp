@@ -18,6 +18,7 @@
 #include "engine/ui/UIWindowEvents.h"
 #include "engine/render/WindowRunner.h"
 #include "input/PlayerControl.h"
+#include "replay/RecordedRace.h"
 
 namespace app {
 namespace {
@@ -25,7 +26,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: omnibus play [--scene NAME] [--type T] [--laps N] [--opponents N] [--difficulty D] [--vehicle NAME]\n"
     "                    [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--seed N]\n"
-    "                    [--controls keyboard|touch|tilt] [--prefs PATH] [--assets DIR]";
+    "                    [--controls keyboard|touch|tilt] [--prefs PATH] [--assets DIR]\n"
+    "       omnibus play --replay FILE [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--assets DIR]";
 
 constexpr const char* kHelp =
     "Opens the game window at the first scene of the build order (or --scene) and runs until the\n"
@@ -50,8 +52,11 @@ constexpr const char* kHelp =
     "                    stores the choice as the phone's \"MobileControlType\"\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
+    "  --replay FILE     watch a replay written by omnibus race --replay-out, in the race scene\n"
+    "                    with its replay controls (its race settings and seed come from the file;\n"
+    "                    the preferences store is left alone)\n"
     "\n"
-    "Exit codes: 0 done, 1 no window or the scene failed, 2 bad usage.\n";
+    "Exit codes: 0 done, 1 no window, the scene failed or the replay cannot be shown, 2 bad usage.\n";
 
 // Sound on the device while the window is open; back to the silent backend however we leave.
 struct DeviceSound {
@@ -80,7 +85,7 @@ int Usage(const std::string& problem) {
 
 int PlayCommand(const std::vector<std::string>& args) {
   Options options({"scene", "type", "laps", "opponents", "difficulty", "vehicle", "size", "seconds", "seed", "controls",
-                   "prefs", "assets"},
+                   "prefs", "assets", "replay"},
                   {"fullscreen", "no-vsync", "help"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
@@ -108,15 +113,34 @@ int PlayCommand(const std::vector<std::string>& args) {
   if (auto p = options.ReadDouble("seconds", 0, 24 * 3600, seconds)) return Usage(*p);
   if (auto p = options.ReadInteger("seed", 0, (1LL << 62), seed)) return Usage(*p);
 
+  std::optional<ReplayFile> replay;
+  if (auto file = options.Value("replay")) {
+    for (const char* other : {"scene", "type", "laps", "opponents", "difficulty", "vehicle", "seed", "controls", "prefs"}) {
+      if (options.Value(other)) return Usage(std::string("--replay brings its own race; --") + other + " does not go with it");
+    }
+    std::string error;
+    replay = ReplayFile::Load(*file, error);
+    if (!replay) {
+      std::fprintf(stderr, "omnibus play: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   GameSession::Settings settings;
   settings.assets = options.Value("assets").value_or(DefaultAssets().string());
   if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
   if (seed) settings.seed = static_cast<uint64_t>(*seed);
+  // A replay sets its own race up in a store of this run only, and draws the grid from its seed.
+  if (replay) {
+    settings.prefsInMemory = true;
+    settings.seed = replay->seed;
+  }
   auto session = GameSession::Start(settings);
   if (!session) return 1;
   if (auto p = race.CheckVehicle(session->engine().resources())) return Usage(*p);
   // Where the menus keep the player's choice of race, so the race scene starts with it.
-  race.Store(*engine::Prefs::Current());
+  if (replay) RecordedRace::StorePreferences(*replay, *engine::Prefs::Current());
+  else race.Store(*engine::Prefs::Current());
   std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));
 
   engine::WindowRunner runner;
@@ -130,11 +154,21 @@ int PlayCommand(const std::vector<std::string>& args) {
   engine::ui::UIWindowEvents::Attach(runner);
   DeviceSound sound;
   try {
-    if (auto scene = options.Value("scene")) session->engine().LoadScene(*scene);
+    if (replay) session->engine().LoadScene(replay->scene);
+    else if (auto scene = options.Value("scene")) session->engine().LoadScene(*scene);
     else session->engine().LoadScene(0);
   } catch (const engine::LevelDataError& e) {
     std::fprintf(stderr, "omnibus play: %s\n", e.what());
     return 1;
+  }
+  if (replay) {
+    // The race scene builds its grid in its first frame; the replay takes it over from there.
+    session->engine().Frame(0);
+    if (auto problem = RecordedRace::Play(session->engine().scene(), *replay)) {
+      std::fprintf(stderr, "omnibus play: the replay '%s' cannot be shown: %s\n", options.Value("replay")->c_str(),
+                   problem->c_str());
+      return 1;
+    }
   }
   if (controls != "keyboard") UsePhoneControls(session->engine(), controls == "touch" ? "Touch" : "Tilt");
   const long long frames = runner.Run(session->engine(), seconds);

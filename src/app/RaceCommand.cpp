@@ -18,6 +18,7 @@
 #include "engine/core/LevelDataError.h"
 #include "race/HeadlessRace.h"
 #include "race/RaceManager.h"
+#include "replay/RecordedRace.h"
 
 namespace app {
 namespace {
@@ -27,7 +28,8 @@ using RaceType = RaceManager::RaceType;
 constexpr const char* kUsage =
     "usage: omnibus race [--type Circuit|LapKnockout|TimeTrial|SpeedTrap|Checkpoints|Elimination|Drift]\n"
     "                    [--laps N] [--opponents N] [--difficulty Easy|Medium|Hard] [--vehicle NAME]\n"
-    "                    [--seed N] [--events FILE] [--json FILE] [--prefs PATH] [--assets DIR]";
+    "                    [--seed N] [--events FILE] [--json FILE] [--replay-out FILE] [--prefs PATH]\n"
+    "                    [--assets DIR]";
 
 constexpr const char* kHelp =
     "Runs one race in the race scene \"GamePlay 1\" without a window, every racer driven by the AI,\n"
@@ -41,12 +43,16 @@ constexpr const char* kHelp =
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
     "  --events FILE     write the race event log, one JSON object a line\n"
     "  --json FILE       write the results as JSON\n"
+    "  --replay-out FILE write the race's recording (from the start to the player's finish or\n"
+    "                    knock-out) as a replay file, for omnibus play --replay (not for a time\n"
+    "                    trial, which is not recorded)\n"
     "  --prefs PATH      race in this preferences store (default: a store of this run only); a\n"
     "                    read-only one is raced in a copy that is not kept\n"
     "  --assets DIR      the assets folder\n"
     "\n"
-    "Exit codes: 0 the race ended, 1 it could not run or did not end in time (30 minutes of race\n"
-    "time, or 3 minutes a lap when the laps need longer), 2 bad usage.\n";
+    "Exit codes: 0 the race ended, 1 it could not run, did not end in time (30 minutes of race\n"
+    "time, or 3 minutes a lap when the laps need longer) or a file could not be written, 2 bad\n"
+    "usage.\n";
 
 constexpr double kStandingsEvery = 10;
 
@@ -110,10 +116,33 @@ void PrintResults(const std::vector<Result>& racers, RaceType type) {
   }
 }
 
+bool WriteReplay(const std::string& path, engine::Scene& scene, const HeadlessRace::Settings& settings, uint64_t seed) {
+  RecordedRace::Race race;
+  race.raceType = HeadlessRace::NameOf(settings.type);
+  race.laps = settings.laps;
+  race.opponents = settings.opponents;
+  race.difficulty = settings.difficulty;
+  race.playerVehicle = settings.vehicle;
+  race.seed = seed;
+  std::string error;
+  const std::optional<ReplayFile> file = RecordedRace::FromScene(scene, race, error);
+  if (!file || !file->Save(path, error)) {
+    std::fprintf(stderr, "omnibus race: no replay written: %s\n", error.c_str());
+    return false;
+  }
+  const double racerMinutes = static_cast<double>(file->frames()) * file->stepSeconds / 60.0 *
+                              static_cast<double>(file->racers.size());
+  const double bytes = static_cast<double>(std::filesystem::file_size(path));
+  std::printf("Replay: %s, %zu racers, %zu frames, %.0f kB (%.1f kB per racer-minute)\n", path.c_str(),
+              file->racers.size(), file->frames(), bytes / 1000.0, racerMinutes > 0 ? bytes / 1000.0 / racerMinutes : 0.0);
+  return true;
+}
+
 }  // namespace
 
 int RaceCommand(const std::vector<std::string>& args) {
-  Options options({"type", "laps", "opponents", "difficulty", "vehicle", "seed", "events", "json", "prefs", "assets"},
+  Options options({"type", "laps", "opponents", "difficulty", "vehicle", "seed", "events", "json", "replay-out", "prefs",
+                   "assets"},
                   {"help"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
@@ -137,7 +166,8 @@ int RaceCommand(const std::vector<std::string>& args) {
   const int laps = race.type == RaceType::LapKnockout ? std::max(race.opponents, 1) : race.laps;
   race.raceTimeCap = std::max(kShortestCap, kCapPerLap * laps);
 
-  for (auto problem : {CheckOutput(options, "events", "the event log"), CheckOutput(options, "json", "the results")}) {
+  for (auto problem : {CheckOutput(options, "events", "the event log"), CheckOutput(options, "json", "the results"),
+                       CheckOutput(options, "replay-out", "the replay")}) {
     if (problem) {
       std::fprintf(stderr, "omnibus race: %s\n", problem->c_str());
       return 1;
@@ -203,6 +233,9 @@ int RaceCommand(const std::vector<std::string>& args) {
       std::fprintf(stderr, "omnibus race: cannot write the results '%s'\n", file->c_str());
       written = false;
     }
+  }
+  if (auto file = options.Value("replay-out"); file && outcome == HeadlessRace::Outcome::Ended) {
+    if (!WriteReplay(*file, session->engine().scene(), race, session->seed())) written = false;
   }
   switch (outcome) {
     case HeadlessRace::Outcome::Ended:

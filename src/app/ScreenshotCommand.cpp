@@ -16,10 +16,12 @@
 #include "engine/core/LevelDataError.h"
 #include "engine/platform/Application.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "hud/RaceUI.h"
 #include "input/PlayerControl.h"
 #include "race/Statistics.h"
+#include "replay/RecordedRace.h"
 
 namespace app {
 namespace {
@@ -27,7 +29,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: omnibus screenshot [--scene NAME] [--script FILE] [--out FILE.png] [--seconds S] [--size WxH]\n"
     "                          [--frame-time F] [--ai-player] [--touch-controls] [--pause] [--seed N]\n"
-    "                          [--prefs PATH] [--assets DIR]";
+    "                          [--prefs PATH] [--assets DIR]\n"
+    "       omnibus screenshot --replay FILE --out FILE.png [--at S] [--size WxH] [--frame-time F] [--assets DIR]";
 
 constexpr const char* kHelp =
     "Runs a scene without a window at a fixed frame time, draws the last frame offscreen (no\n"
@@ -46,8 +49,12 @@ constexpr const char* kHelp =
     "  --seed N          seed of the random source (default: from the clock, printed)\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
+    "  --replay FILE     show a replay written by omnibus race --replay-out, in its race scene\n"
+    "                    with the replay controls, instead of a scene\n"
+    "  --at S            seconds into the replay for the picture (default 0)\n"
     "\n"
-    "Exit codes: 0 written, 1 the scene, the GL context, the file or a script step failed, 2 bad usage.\n";
+    "Exit codes: 0 written, 1 the scene, the GL context, the file, the replay or a script step\n"
+    "failed, 2 bad usage.\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "omnibus screenshot: %s\n%s\n", problem.c_str(), kUsage);
@@ -76,14 +83,35 @@ void UseTouchControls(engine::Scene& scene) {
 }  // namespace
 
 int ScreenshotCommand(const std::vector<std::string>& args) {
-  Options options({"scene", "script", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets"}, {"help", "ai-player", "touch-controls", "pause"});
+  Options options({"scene", "script", "out", "seconds", "size", "frame-time", "seed", "prefs", "assets", "replay", "at"},
+                  {"help", "ai-player", "touch-controls", "pause"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
     return 0;
   }
   if (!options.positional().empty()) return Usage("unexpected word '" + options.positional().front() + "'");
-  const auto scene = options.Value("scene");
+  const auto replayPath = options.Value("replay");
+  if (replayPath) {
+    for (const char* other : {"scene", "script", "seconds", "seed", "prefs"}) {
+      if (options.Value(other)) return Usage(std::string("--replay brings its own race; --") + other + " does not go with it");
+    }
+    for (const char* other : {"ai-player", "touch-controls", "pause"}) {
+      if (options.Has(other)) return Usage(std::string("--replay brings its own race; --") + other + " does not go with it");
+    }
+    if (!options.Value("out")) return Usage("--out is required");
+  } else if (options.Value("at")) {
+    return Usage("--at goes with --replay");
+  }
+  std::optional<double> at;
+  if (auto p = options.ReadDouble("at", 0, 24 * 3600, at)) return Usage(*p);
+  std::optional<ReplayFile> replay;
+  if (replayPath) {
+    std::string error;
+    replay = ReplayFile::Load(*replayPath, error);
+    if (!replay) return Fail(error);
+  }
+  const auto scene = replay ? std::optional<std::string>(replay->scene) : options.Value("scene");
   const auto scriptFile = options.Value("script");
   if (scene && scene->empty()) return Usage("--scene needs a name");
   if (!scene && !scriptFile) return Usage("--scene is required (or a --script that starts at the first scene)");
@@ -119,6 +147,11 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   settings.assets = options.Value("assets").value_or(DefaultAssets().string());
   if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
   if (seed) settings.seed = static_cast<uint64_t>(*seed);
+  // A replay sets its own race up in a store of this run only, and draws the grid from its seed.
+  if (replay) {
+    settings.prefsInMemory = true;
+    settings.seed = replay->seed;
+  }
   auto session = GameSession::Start(settings);
   if (!session) return 1;
   engine::Application::SetUrlOpener({});  // a run without a window opens no browser: it logs the address
@@ -130,6 +163,7 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   auto renderer = engine::OffscreenRenderer::Create(size.width, size.height, error);
   if (!renderer) return Fail("no offscreen GL context: " + error);
 
+  if (replay) RecordedRace::StorePreferences(*replay, *engine::Prefs::Current());
   try {
     if (scene) session->engine().LoadScene(*scene);
     else session->engine().LoadScene(0);
@@ -138,6 +172,14 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
   }
   engine::HeadlessRunner runner(session->engine(),
                                 frameTime ? static_cast<float>(*frameTime) : engine::HeadlessRunner::kDefaultFrameTime);
+  if (replay) {
+    // The grid is built in the first frame; the replay takes it over and plays up to --at.
+    session->engine().Frame(0);
+    if (auto problem = RecordedRace::Play(session->engine().scene(), *replay)) {
+      return Fail("the replay '" + *replayPath + "' cannot be shown: " + *problem);
+    }
+    seconds = at;
+  }
   UIScriptRunner player(session->engine(), runner);
   auto shoot = [&](const std::string& file) -> std::optional<std::string> {
     if (auto problem = FolderProblem(file)) return problem;
