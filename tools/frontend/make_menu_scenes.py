@@ -141,12 +141,13 @@ def main_page():
                       sliced=True, children=[
             label("Title", top_centre(4, 440, 84), "OMNIBUS", 76, ms.GOLD),
             label("Tagline", bottom_centre(8, 440, 32), "Bus racing on closed tracks", 20, ms.TEXT_DIM)])),
-        shining(big_button("Play Button", right_centre(MARGIN, 150, column, 140), "PLAY", menu_call("PlaY"), ms.GO,
-                           size=56), seconds=1.0, width=0.18),
-        big_button("Settings Button", right_centre(MARGIN, 150 - 140 - GAP, column, 120), "SETTINGS",
+        # Stacked up from the bottom right corner, so a wide phone's shorter canvas keeps them
+        # clear of the coins.
+        shining(big_button("Play Button", bottom_right(MARGIN, MARGIN + 2 * (120 + GAP), column, 140), "PLAY",
+                           menu_call("PlaY"), ms.GO, size=56), seconds=1.0, width=0.18),
+        big_button("Settings Button", bottom_right(MARGIN, MARGIN + 120 + GAP, column, 120), "SETTINGS",
                    menu_call("settingon")),
-        big_button("Exit Button", right_centre(MARGIN, 150 - 280 - 2 * GAP + 10, column, 120), "EXIT",
-                   menu_call("Exit"), ms.DANGER),
+        big_button("Exit Button", bottom_right(MARGIN, MARGIN, column, 120), "EXIT", menu_call("Exit"), ms.DANGER),
         *link_buttons,
     ], backdrop=[0, 0, 0, 0])
 
@@ -193,36 +194,35 @@ def profile_panel():
     buttons = []
     for k in range(AVATARS):
         x = -row_width / 2 + size / 2 + k * (size + gap)
-        marker = image("Marker", full(-10), ms.GOLD, ms.CIRCLE, active=k == 0)
-        entry = ms.picture_button(f"Picture {k}", centre(x, -60, size, size), profile_call("selectimages", k),
+        marker = image("Marker", full(-12), ms.GOLD, "textures/ui/menu/Ring.png", active=k == 0)
+        entry = ms.picture_button(f"Picture {k}", top_centre(276, size, size, x), profile_call("selectimages", k),
                                   colour=AVATAR_COLOURS[k], sprite=ms.CIRCLE, children=[
             image("Picture", full(14), ms.TEXT, f"textures/ui/menu/Avatar{k}.png")])
-        # The marker ring sits behind the picture: first child, drawn first.
-        entry["children"].insert(0, marker)
+        entry["children"].append(marker)
         buttons.append(entry)
     return modal("Profile Panel", [
         panel("Panel", centre(0, 0, 1000, 580), [
             label("Heading", top_centre(24, 900, 64), "PROFILE", ms.HEADING, ms.GOLD),
-            label("Name Label", top_left(60, 110, 200, TOUCH), "Name", 34, align="MiddleLeft"),
-            ms.input_field(field, top_left(220, 110, 720, TOUCH), "Type your name", limit=16, size=36),
-            label("Picture Label", top_centre(250, 900, 40), "Choose your picture", ms.BODY, ms.TEXT_DIM, bold=False),
+            label("Name Label", top_left(60, 96, 200, TOUCH), "Name", 34, align="MiddleLeft"),
+            ms.input_field(field, top_left(220, 96, 720, TOUCH), "Type your name", limit=16, size=36),
+            label("Picture Label", top_centre(222, 900, 40), "Choose your picture", ms.BODY, ms.TEXT_DIM, bold=False),
             {"name": "Pictures", "components": [full()], "children": buttons},
-            big_button("Save Button", bottom_centre(36, 360, TOUCH + 10), "SAVE", profile_call("setName"), ms.GO),
+            big_button("Save Button", bottom_centre(30, 360, TOUCH + 10), "SAVE", profile_call("setName"), ms.GO),
             dialog_close(profile_call("Close")),
         ]),
     ])
 
 
 def info_page(name, heading, lines, next_caption, next_method, back_method, extra=None):
-    rows = [label(f"Line {k + 1}", top_left(60, 120 + k * 58, 900, 52), text, ms.BODY, align="MiddleLeft",
+    rows = [label(f"Line {k + 1}", top_left(60, 36 + k * 54, 900, 50), text, ms.BODY, align="MiddleLeft",
                   bold=False) for k, text in enumerate(lines)]
     return page(name, [
         title("Title", heading),
         ms.back_button("Back Button", menu_call(back_method)),
-        panel("Panel", centre(0, 0, 1020, 440), rows + (extra or [])),
+        panel("Panel", top_centre(150, 1020, 340), rows + (extra or [])),
         big_button("Next Button", bottom_right(MARGIN, MARGIN, 440, TOUCH + 10), next_caption, menu_call(next_method),
                    ms.GO),
-    ], active=False, backdrop=[0.02, 0.04, 0.10, 0.88])
+    ], active=False, backdrop=[0.03, 0.05, 0.11, 1])
 
 
 def how_to_play_page():
@@ -241,8 +241,8 @@ def garage_page():
         "The City Bus is yours from the start.",
         "Buy the others with the coins your wins pay.",
     ], "CHOOSE YOUR BUS  \u2192", "mode2BTn1", "backmode2", extra=[
-        label("Coins Label", bottom_left(60, 60, 300, 80), "Your coins", ms.BODY, ms.TEXT_DIM, align="MiddleLeft"),
-        coin_display("Coins", bottom_left(260, 56, 260, 86)),
+        label("Coins Label", bottom_left(60, 40, 300, 80), "Your coins", ms.BODY, ms.TEXT_DIM, align="MiddleLeft"),
+        coin_display("Coins", bottom_left(260, 38, 260, 84)),
     ])
 
 
@@ -313,7 +313,7 @@ def stats_panel(index, name):
     limits = stats(bus)
     bars = []
     for k, caption in enumerate(["SPEED", "BRAKES", "HANDLING"]):
-        y = 96 + k * 62
+        y = 86 + k * 58
         bars.append(label(f"{caption.title()} Label", top_left(28, y, 170, 44), caption, ms.SMALL, ms.TEXT_DIM,
                           align="MiddleLeft"))
         bars.append(image(f"{caption.title()} Back", top_left(200, y + 12, 240, 22), [1, 1, 1, 0.14], ms.ROUNDED,
@@ -321,7 +321,7 @@ def stats_panel(index, name):
             image("Bar", full(), ms.GOLD, extra=[])]))
         bars[-1]["children"][0]["components"][1].update({"imageType": "Filled", "fillMethod": "Horizontal",
                                                           "fillAmount": 0})
-    return panel(f"Stats {index}", bottom_left(MARGIN, MARGIN, 470, 300), [
+    return panel(f"Stats {index}", bottom_left(MARGIN, MARGIN, 470, 272), [
         label("Name", top_left(28, 18, 420, 60), bus["shown"].upper(), ms.HEADING, ms.TEXT, align="MiddleLeft"),
         *bars,
     ], active=index == 0, extra=[{
@@ -337,9 +337,9 @@ def selection_panel():
         title("Title", "CHOOSE YOUR BUS"),
         ms.back_button("Back Button", bus_call("OnBack")),
         coin_display("Coins", top_right(MARGIN, MARGIN + 10, 260, 90)),
-        round_button("Left Arrow", left_centre(MARGIN, 40, ms.ICON, ms.ICON), "\u2190", bus_call("Left_Pressed"),
+        round_button("Left Arrow", left_centre(MARGIN, 80, ms.ICON, ms.ICON), "\u2190", bus_call("Left_Pressed"),
                      ms.PRIMARY, size=64),
-        round_button("Right Arrow", right_centre(MARGIN, 40, ms.ICON, ms.ICON), "\u2192", bus_call("Right_Pressed"),
+        round_button("Right Arrow", right_centre(MARGIN, 80, ms.ICON, ms.ICON), "\u2192", bus_call("Right_Pressed"),
                      ms.PRIMARY, size=64),
         *[stats_panel(k, name) for k, (name, _) in enumerate(LINE_UP)],
         # Locked: the badge and the price over the buy button.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the menus' white picture sprites, which images tint with their colour: the profile
 pictures (a bus front, a steering wheel, a chequered flag, a trophy, a star, a road sign) and the
-icons of the buttons and badges (a padlock, a check mark, a star).
+icons of the buttons and badges (a padlock, a check mark, a star, the selection ring).
 
     python3 tools/frontend/make_menu_sprites.py      # writes assets/textures/ui/menu/*.png
 """
@@ -109,9 +109,13 @@ def check_mark(u, v):
     return near(0.2, 0.52, 0.42, 0.74, 0.075) or near(0.42, 0.74, 0.82, 0.28, 0.075)
 
 
+def ring(u, v):
+    return 0.40 <= math.hypot(u - 0.5, v - 0.5) <= 0.5
+
+
 PICTURES = [("Avatar0", bus_front), ("Avatar1", steering_wheel), ("Avatar2", chequered_flag),
             ("Avatar3", trophy), ("Avatar4", star), ("Avatar5", road_sign),
-            ("Lock", padlock), ("Check", check_mark), ("Star", star)]
+            ("Lock", padlock), ("Check", check_mark), ("Star", star), ("Ring", ring)]
 
 
 def main():

@@ -276,7 +276,7 @@ def leaf(path):
 def slider(path, placement, value, calls, colour=GOLD):
     """A horizontal 0..1 slider at object path `path`: a track, its fill (child "Fill Area/Fill")
     and a big round handle (child "Handle Slide Area/Handle"). Its whole height takes touches."""
-    knob = placement["sizeDelta"][1]
+    knob = round(placement["sizeDelta"][1] * 0.72)
     track = image("Track", rect([0, 0.5], [0.5, 0.5], [0, 0], [-knob / 2, 18], anchor_max=[1, 0.5]),
                   [1, 1, 1, 0.18], ROUNDED, sliced=True)
     fill_area = _entry("Fill Area", [rect([0, 0.5], [0.5, 0.5], [0, 0], [-knob / 2, 18], anchor_max=[1, 0.5])], [
