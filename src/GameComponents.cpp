@@ -32,6 +32,7 @@
 #include "race/PathCreator.h"
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
+#include "race/TrackBounds.h"
 #include "race/TrackBuilder.h"
 #include "race/DataLoader.h"
 #include "frontend/LoadingOverlay.h"
@@ -95,6 +96,7 @@ void RegisterGameComponents() {
   registry.Add<SpawnpointContainer>("SpawnpointContainer");
   registry.Add<TrackBuilder>("TrackBuilder");
   registry.Add<PathCreator>("PathCreator");
+  registry.Add<TrackBounds>("TrackBounds");
   registry.Add<DataLoader>("DataLoader");
   registry.Add<MyGameManager>("MyGameManager");
   registry.Add<LoadingScript>("LoadingScript");

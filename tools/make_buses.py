@@ -169,6 +169,10 @@ def bus(design, player):
     lens_z = -L / 2 - 0.02
     children = [
         mesh("Body", [0, 0, 0], [1, 1, 1], BODY, mesh_name=model_path(design["name"])),
+        # The hull sits on a part of its own, not on the bus's root: a respawn moves every part
+        # below the root to the layer that passes through other racers, the hull included.
+        {"name": "Hull", "layer": "Vehicle", "components": [
+            {"type": "BoxCollider", "center": [r(c) for c in collider_centre], "size": [r(s) for s in collider_size]}]},
         {"name": "WheelColliders", "layer": "Vehicle", "children": wheel_colliders},
         {"name": "Wheels", "layer": "Vehicle", "children": visual_wheels},
         {"name": "BrakeLights", "layer": "Vehicle", "active": False, "children": [
@@ -187,7 +191,6 @@ def bus(design, player):
         "layer": "Vehicle",
         "components": [
             {"type": "Rigidbody", "mass": design["mass"]},
-            {"type": "BoxCollider", "center": [r(c) for c in collider_centre], "size": [r(s) for s in collider_size]},
             {"type": "AudioSource", "clip": "sounds/vehicles/engine.wav", "loop": True, "spatialBlend": 1,
              "minDistance": 3, "playOnAwake": False},
             controller,

@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenALBackend.h"
 #include "engine/core/LevelDataError.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/SdlInput.h"
 #include "engine/prefs/Prefs.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: omnibus play [--scene NAME] [--type T] [--laps N] [--opponents N] [--difficulty D] [--vehicle NAME]\n"
     "                    [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--seed N]\n"
-    "                    [--controls keyboard|touch|tilt] [--prefs PATH] [--assets DIR]\n"
+    "                    [--controls keyboard|touch|tilt] [--verbose] [--prefs PATH] [--assets DIR]\n"
     "       omnibus play --replay FILE [--fullscreen] [--size WxH] [--no-vsync] [--seconds S] [--assets DIR]";
 
 constexpr const char* kHelp =
@@ -50,6 +51,8 @@ constexpr const char* kHelp =
     "  --controls C      keyboard (default: keyboard or game controller), or the phone's on-screen\n"
     "                    controls: touch (steering buttons) or tilt (steering by the accelerometer);\n"
     "                    stores the choice as the phone's \"MobileControlType\"\n"
+    "  --verbose         print the game's own log lines too (by default only errors and what a\n"
+    "                    player needs to know, such as a missing sound device)\n"
     "  --prefs PATH      the preferences store (default $XDG_DATA_HOME/omnibus/prefs.db)\n"
     "  --assets DIR      the assets folder\n"
     "  --replay FILE     watch a replay written by omnibus race --replay-out, in the race scene\n"
@@ -86,8 +89,10 @@ int Usage(const std::string& problem) {
 int PlayCommand(const std::vector<std::string>& args) {
   Options options({"scene", "type", "laps", "opponents", "difficulty", "vehicle", "size", "seconds", "seed", "controls",
                    "prefs", "assets", "replay"},
-                  {"fullscreen", "no-vsync", "help"});
+                  {"fullscreen", "no-vsync", "verbose", "help"});
   if (auto problem = options.Parse(args)) return Usage(*problem);
+  // The race's own lines (race type loaded, rewards, ...) are for developers, not the player.
+  engine::Log::SetConsoleLevel(options.Has("verbose") ? engine::LogLevel::Debug : engine::LogLevel::Error);
   if (options.Has("help")) {
     std::printf("%s\n\n%s", kUsage, kHelp);
     return 0;

@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "race/RaceManager.h"
+#include "vehicles/Car_Controller.h"
 #include "replay/ReplayManager.h"
 
 using camera_math::Lerp;
@@ -52,7 +54,12 @@ void PlayerCamera::ChaseView(float dt) {
   const engine::Vec3 vehiclePosition = vehicle.position();
   const float vehicleYaw = camera_math::Yaw(vehicle.rotation());
 
-  wantedHeight = vehiclePosition.y + height;
+  // Waiting on the grid: the race has not started and the bus is not released yet (a time
+  // trial's bus drives to its line at once, and gets the chase view).
+  const Car_Controller* car = target->GetComponent<Car_Controller>();
+  const bool onGrid = gridDistance > 0 && car && !car->controllable && RaceManager::instance &&
+                      !RaceManager::instance->raceStarted;
+  wantedHeight = vehiclePosition.y + (onGrid ? gridHeight : height);
   currentHeight = self.position().y;
   currentRotationAngle = camera_math::Yaw(self.rotation());
   if (!lookLeft && !lookRight && !lookBack) wantedRotationAngle = vehicleYaw;
@@ -61,7 +68,7 @@ void PlayerCamera::ChaseView(float dt) {
   currentHeight = Lerp(currentHeight, wantedHeight, heightDamping * dt);
 
   const engine::Vec3 velocity = rigid ? rigid->velocity() : engine::Vec3(0);
-  float goalDistance = distance;
+  float goalDistance = onGrid ? gridDistance : distance;
   if (distanceBasedOnVelocity) goalDistance += glm::length(velocity) * distanceMultiplier;
   currentDistance = Lerp(currentDistance, goalDistance, distanceZoomSpeed * dt);
 
@@ -146,6 +153,8 @@ void PlayerCamera::Describe(engine::TypeBuilder<PlayerCamera>& type) {
   type.Field("distance", &PlayerCamera::distance);
   type.Field("height", &PlayerCamera::height);
   type.Field("lookAtHeight", &PlayerCamera::lookAtHeight);
+  type.Field("gridDistance", &PlayerCamera::gridDistance);
+  type.Field("gridHeight", &PlayerCamera::gridHeight);
   type.Field("heightDamping", &PlayerCamera::heightDamping);
   type.Field("rotationDamping", &PlayerCamera::rotationDamping);
   type.Field("distanceZoomSpeed", &PlayerCamera::distanceZoomSpeed);

@@ -22,6 +22,10 @@ class PlayerCamera : public engine::Component {
   float distance = 5;
   float height = 1.5f;
   float lookAtHeight = 0.5f;
+  // Until the race starts the chase view stands this far back and high instead, looking over
+  // the racer behind onto the player's bus and its marker; 0 keeps the chase view on the grid.
+  float gridDistance = 0;
+  float gridHeight = 0;
   float heightDamping = 5;
   float rotationDamping = 2.5f;
   float distanceZoomSpeed = 5;

@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
@@ -64,6 +65,49 @@ std::string GroupThousands(int value) {
   std::string digits = std::to_string(negative ? -static_cast<long long>(value) : static_cast<long long>(value));
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
   return negative ? "-" + digits : digits;
+}
+
+// A racer's ground plan for keeping respawns apart: the segment from its tail to its nose,
+// as wide as its hull.
+struct Footprint {
+  engine::Vec2 centre;
+  engine::Vec2 forward;
+  float halfLength = 6;
+  float halfWidth = 1.3f;
+};
+
+Footprint FootprintOf(const SceneObject& racer, engine::Vec3 position, engine::Vec3 forward) {
+  Footprint f;
+  f.centre = {position.x, position.z};
+  const engine::Vec2 flat(forward.x, forward.z);
+  f.forward = glm::length(flat) > 1e-4f ? glm::normalize(flat) : engine::Vec2(0, 1);
+  if (const auto* hull = racer.GetComponentInChildren<engine::BoxCollider>()) {
+    f.halfLength = hull->size.z * 0.5f;
+    f.halfWidth = hull->size.x * 0.5f;
+    f.centre += f.forward * hull->center.z;
+  }
+  return f;
+}
+
+float SegmentDistance(engine::Vec2 p0, engine::Vec2 p1, engine::Vec2 q0, engine::Vec2 q1) {
+  const auto toSegment = [](engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
+    const engine::Vec2 ab = b - a;
+    const float t = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+    return glm::distance(p, a + ab * t);
+  };
+  const auto side = [](engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) {
+    const engine::Vec2 u = b - a, v = c - a;
+    return u.x * v.y - u.y * v.x;
+  };
+  // Crossing segments touch.
+  if (side(p0, p1, q0) * side(p0, p1, q1) < 0 && side(q0, q1, p0) * side(q0, q1, p1) < 0) return 0;
+  return std::min({toSegment(p0, q0, q1), toSegment(p1, q0, q1), toSegment(q0, p0, p1), toSegment(q1, p0, p1)});
+}
+
+bool Overlap(const Footprint& a, const Footprint& b, float margin) {
+  const engine::Vec2 a0 = a.centre - a.forward * a.halfLength, a1 = a.centre + a.forward * a.halfLength;
+  const engine::Vec2 b0 = b.centre - b.forward * b.halfLength, b1 = b.centre + b.forward * b.halfLength;
+  return SegmentDistance(a0, a1, b0, b1) < a.halfWidth + b.halfWidth + margin;
 }
 
 std::string TwoDigits(long long value) {
@@ -559,8 +603,9 @@ engine::Sequence RaceManager::Respawn(engine::Ref<SceneObject> racer, engine::Re
   if (const Statistics* stats = racer->GetComponent<Statistics>()) {
     engine::EventLog::Emit("respawn", {{"racer", RacerLabel(*stats)}});
   }
-  const engine::Vec3 position = node->transform().position() + engine::Vec3(0, 0.1f, 0);
-  const engine::Quat rotation = node->transform().rotation();
+  const RespawnPlace spot = RespawnSpot(*racer, *node);
+  const engine::Vec3 position = spot.position;
+  const engine::Quat rotation = spot.rotation;
   if (engine::Rigidbody* body = racer->GetComponent<engine::Rigidbody>()) {
     body->SetVelocity(engine::Vec3(0));
     body->SetAngularVelocity(engine::Vec3(0));
@@ -573,6 +618,50 @@ engine::Sequence RaceManager::Respawn(engine::Ref<SceneObject> racer, engine::Re
   ChangeLayer(racer.get(), "IgnoreCollision");
   co_await engine::WaitSeconds{ignoreCollisionTime};
   if (racer) ChangeLayer(racer.get(), "Default");
+}
+
+RaceManager::RespawnPlace RaceManager::RespawnSpot(const SceneObject& racer, const SceneObject& node) const {
+  // How far along the route and how far to each side a taken node's racer may be moved.
+  constexpr int kNodesAhead = 4;
+  constexpr float kSideStep = 3.5f;
+  constexpr float kMargin = 0.6f;
+
+  const std::vector<SceneObject*> nodes = ActiveDescendants(pathContainer);
+  const auto at = std::find(nodes.begin(), nodes.end(), &node);
+  const auto place = [&](const SceneObject& here, const SceneObject* next, float side) {
+    const engine::Vec3 from = here.transform().position();
+    engine::Vec3 forward = next ? next->transform().position() - from : here.transform().forward();
+    forward.y = 0;
+    if (glm::length(forward) < 1e-4f) forward = engine::math::kForward;
+    // Level whatever the node's own tilt: a racer always lands on its wheels.
+    const engine::Quat rotation = engine::math::LookRotation(glm::normalize(forward));
+    return RespawnPlace{from + rotation * engine::Vec3(side, 0.1f, 0), rotation};
+  };
+  const RespawnPlace onNode =
+      place(node, at != nodes.end() && nodes.size() > 1 ? nodes[(static_cast<size_t>(at - nodes.begin()) + 1) % nodes.size()]
+                                                        : nullptr,
+            0);
+  if (at == nodes.end()) return onNode;
+
+  std::vector<Footprint> others;
+  for (const Statistics* other : scene().FindComponents<Statistics>()) {
+    const SceneObject& vehicle = other->object();
+    if (&vehicle == &racer) continue;
+    others.push_back(FootprintOf(vehicle, vehicle.transform().position(), vehicle.transform().forward()));
+  }
+  const size_t first = static_cast<size_t>(at - nodes.begin());
+  for (int ahead = 0; ahead <= kNodesAhead; ++ahead) {
+    const SceneObject& here = *nodes[(first + ahead) % nodes.size()];
+    const SceneObject& next = *nodes[(first + ahead + 1) % nodes.size()];
+    for (const float side : {0.0f, -kSideStep, kSideStep}) {
+      const RespawnPlace spot = place(here, &next, side);
+      const Footprint mine = FootprintOf(racer, spot.position, spot.rotation * engine::math::kForward);
+      if (std::none_of(others.begin(), others.end(), [&](const Footprint& o) { return Overlap(mine, o, kMargin); })) {
+        return spot;
+      }
+    }
+  }
+  return onNode;
 }
 
 void RaceManager::ChangeLayer(SceneObject* racer, const std::string& LayerName) {

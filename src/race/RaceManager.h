@@ -149,6 +149,14 @@ class RaceManager : public engine::Component {
   engine::Sequence Respawn(engine::Ref<engine::SceneObject> racer, engine::Ref<engine::SceneObject> node,
                            float ignoreCollisionTime);
   static void ChangeLayer(engine::SceneObject* racer, const std::string& LayerName);
+  // Where a respawn at `node` puts the racer: level on the road at the node, facing the next
+  // one, or, when another racer stands there, the first free spot beside it or at one of the
+  // next few nodes (the node itself when none is free; the ignore-collision time parts them).
+  struct RespawnPlace {
+    engine::Vec3 position;
+    engine::Quat rotation;
+  };
+  RespawnPlace RespawnSpot(const engine::SceneObject& racer, const engine::SceneObject& node) const;
   void ChangeMaterial(engine::SceneObject* racer) const;
   void CreateGhostVehicle(engine::SceneObject* racer);
 

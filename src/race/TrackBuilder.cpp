@@ -45,6 +45,8 @@ void TrackBuilder::Describe(engine::TypeBuilder<TrackBuilder>& type) {
   type.Field("barrierGap", &TrackBuilder::barrierGap);
   type.Field("barrierHeight", &TrackBuilder::barrierHeight);
   type.Field("barrierThickness", &TrackBuilder::barrierThickness);
+  type.Field("barrierWallHeight", &TrackBuilder::barrierWallHeight);
+  type.Field("barrierWallDepth", &TrackBuilder::barrierWallDepth);
   type.Field("vergeWidth", &TrackBuilder::vergeWidth);
   type.Field("vergeBeyondBarrier", &TrackBuilder::vergeBeyondBarrier);
   type.Field("markingWidth", &TrackBuilder::markingWidth);
@@ -109,7 +111,9 @@ void TrackBuilder::OnCreate() {
   AddPiece("Kerbs Alternate", KerbMesh(frames, true), kerbAlternateMaterial, nullptr, false);
   AddPiece("Markings", MarkingMesh(frames), markingMaterial, nullptr, false);
   if (vergeMaterial) AddPiece("Verges", VergeMesh(frames), vergeMaterial, nullptr, false);
-  AddPiece("Barriers", BarrierMesh(frames), barrierMaterial, &barrierSurface, true);
+  // What a bus sees is the low concrete barrier; what stops it is the wall behind it.
+  AddPiece("Barriers", BarrierMesh(frames), barrierMaterial, nullptr, true);
+  AddPiece("Barrier Walls", BarrierWallMesh(frames), nullptr, &barrierSurface, false);
 }
 
 void TrackBuilder::AddPiece(const char* name, std::shared_ptr<engine::Mesh> mesh,
@@ -194,20 +198,33 @@ std::shared_ptr<engine::Mesh> TrackBuilder::MarkingMesh(const std::vector<Frame>
 }
 
 std::shared_ptr<engine::Mesh> TrackBuilder::BarrierMesh(const std::vector<Frame>& frames) const {
-  engine::MeshBuilder b;
   const float inner = roadWidth * 0.5f + kerbWidth + barrierGap;
-  const float outer = inner + std::max(barrierThickness, 0.0f);
+  return WallMesh(frames, inner, inner + std::max(barrierThickness, 0.0f), 0, barrierHeight, " Barriers");
+}
+
+std::shared_ptr<engine::Mesh> TrackBuilder::BarrierWallMesh(const std::vector<Frame>& frames) const {
+  const float inner = roadWidth * 0.5f + kerbWidth + barrierGap;
+  // Deep and tall enough that no bus at any speed gets into it further than one physics step
+  // carries it, nor over it; its foot below the ground, so nothing slips under.
+  return WallMesh(frames, inner, inner + std::max(barrierWallDepth, 0.5f), -1, std::max(barrierWallHeight, barrierHeight),
+                  " Barrier Walls");
+}
+
+std::shared_ptr<engine::Mesh> TrackBuilder::WallMesh(const std::vector<Frame>& frames, float inner, float outer,
+                                                     float foot, float top, const char* name) const {
+  engine::MeshBuilder b;
   const int count = static_cast<int>(frames.size());
+  const float height = top - foot;
   for (const float side : {-1.0f, 1.0f}) {
     // The wall faces the road on its inner side and the countryside on its outer side; its
     // texture runs along the lap, one copy every 4 m, from the foot (v = 0) to the top.
     for (const auto& [offset, facing] : {std::pair{inner, -side}, std::pair{outer, side}}) {
       const int first = static_cast<int>(b.vertices.size());
       for (const Frame& f : frames) {
-        const Vec3 base = f.position + f.right * (side * offset);
+        const Vec3 base = f.position + f.right * (side * offset) + kUp * foot;
         const Vec3 normal = f.right * facing;
         b.Add(base, normal, {f.distance / 4, 0});
-        b.Add(base + kUp * barrierHeight, normal, {f.distance / 4, 1});
+        b.Add(base + kUp * height, normal, {f.distance / 4, 1});
       }
       for (int k = 0; k + 1 < count; ++k) {
         const int a = first + 2 * k;
@@ -217,16 +234,16 @@ std::shared_ptr<engine::Mesh> TrackBuilder::BarrierMesh(const std::vector<Frame>
     if (outer <= inner) continue;
     const int first = static_cast<int>(b.vertices.size());
     for (const Frame& f : frames) {
-      const Vec3 top = f.position + kUp * barrierHeight;
-      b.Add(top + f.right * (side * inner), kUp, {f.distance / 4, 0.97f});
-      b.Add(top + f.right * (side * outer), kUp, {f.distance / 4, 0.97f});
+      const Vec3 crown = f.position + kUp * top;
+      b.Add(crown + f.right * (side * inner), kUp, {f.distance / 4, 0.97f});
+      b.Add(crown + f.right * (side * outer), kUp, {f.distance / 4, 0.97f});
     }
     for (int k = 0; k + 1 < count; ++k) {
       const int a = first + 2 * k;
       b.Quad(a, a + 1, a + 3, a + 2, kUp);
     }
   }
-  return b.Finish(object().name + " Barriers");
+  return b.Finish(object().name + name);
 }
 
 std::shared_ptr<engine::Mesh> TrackBuilder::VergeMesh(const std::vector<Frame>& frames) const {

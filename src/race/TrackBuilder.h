@@ -16,8 +16,9 @@ class PhysicMaterial;
 // Builds a track layout's road, kerbs, centre-line markings and barriers from its centre line
 // when the scene loads, so the level data holds a few designer values instead of meshes.
 // The pieces become children of this object: "Road", "Kerbs", "Kerbs Alternate", "Markings",
-// "Verges" and "Barriers", each drawn and (road and barriers) solid. The verges are paint on
-// the ground only, so what lies beside the road still drives as the ground under it.
+// "Verges", "Barriers" and "Barrier Walls": the road is drawn and solid, the barriers are drawn
+// and the walls behind them, unseen, are what is solid there. The verges are paint on the
+// ground only, so what lies beside the road still drives as the ground under it.
 class TrackBuilder : public engine::Component {
  public:
   // The closed centre line in lap order, in this object's space; the last point joins the first.
@@ -29,6 +30,8 @@ class TrackBuilder : public engine::Component {
   float barrierGap = 5;            // from the kerb's outer edge to the barrier
   float barrierHeight = 1.1f;
   float barrierThickness = 0.5f;
+  float barrierWallHeight = 6;     // the solid wall behind the barrier, above the ground
+  float barrierWallDepth = 3;      // from the barrier's road face outwards
   float vergeWidth = 2.2f;          // worn ground beside the road's edge
   float vergeBeyondBarrier = 1.0f;  // and round the barrier's foot, out past it
   float markingWidth = 0.25f;
@@ -63,6 +66,9 @@ class TrackBuilder : public engine::Component {
   std::shared_ptr<engine::Mesh> KerbMesh(const std::vector<Frame>& frames, bool alternate) const;
   std::shared_ptr<engine::Mesh> MarkingMesh(const std::vector<Frame>& frames) const;
   std::shared_ptr<engine::Mesh> BarrierMesh(const std::vector<Frame>& frames) const;
+  std::shared_ptr<engine::Mesh> BarrierWallMesh(const std::vector<Frame>& frames) const;
+  std::shared_ptr<engine::Mesh> WallMesh(const std::vector<Frame>& frames, float inner, float outer, float foot, float top,
+                                         const char* name) const;
   std::shared_ptr<engine::Mesh> VergeMesh(const std::vector<Frame>& frames) const;
   void AddPiece(const char* name, std::shared_ptr<engine::Mesh> mesh,
                 const std::shared_ptr<const engine::Material>& material,

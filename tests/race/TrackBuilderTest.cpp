@@ -51,7 +51,7 @@ class TrackBuilderTest : public testing_support::GameTest {
 
 TEST_F(TrackBuilderTest, BuildsASolidRoadBetweenBarriers) {
   TrackBuilder* track = Build();
-  for (const char* piece : {"Road", "Kerbs", "Kerbs Alternate", "Markings", "Barriers"}) {
+  for (const char* piece : {"Road", "Kerbs", "Kerbs Alternate", "Markings", "Barriers", "Barrier Walls"}) {
     EXPECT_NE(track->object().Find(piece), nullptr) << piece;
   }
   // Down onto the middle of the back straight: the road, a hair above the ground.
@@ -64,8 +64,13 @@ TEST_F(TrackBuilderTest, BuildsASolidRoadBetweenBarriers) {
   // Across the straight at wheel height: the barrier stands at half the road + kerb + gap.
   auto wall = engine::Physics::Raycast({80, 0.5f, 50}, {1, 0, 0}, 50);
   ASSERT_TRUE(wall);
-  EXPECT_EQ(wall->object, track->object().Find("Barriers"));
+  EXPECT_EQ(wall->object, track->object().Find("Barrier Walls"));
   EXPECT_NEAR(wall->distance, 6 + 1.2f + 5, 0.05f);
+  // Over the drawn barrier the wall still stands, higher than any bus.
+  auto high = engine::Physics::Raycast({80, 5, 50}, {1, 0, 0}, 50);
+  ASSERT_TRUE(high);
+  EXPECT_NEAR(high->distance, 6 + 1.2f + 5, 0.05f);
+  EXPECT_EQ(track->object().Find("Barriers")->GetComponent<engine::MeshCollider>(), nullptr) << "drawn only";
 }
 
 TEST_F(TrackBuilderTest, KerbsLineTheBendsOnlyAndTheRoadFacesUp) {
@@ -101,11 +106,11 @@ TEST_F(TrackBuilderTest, VergesArePaintOnTheGroundAndBarriersAreSolidWalls) {
   }
   EXPECT_LT(nearest, 6.0f);
   EXPECT_GT(farthest, 6 + 1.2f + 5 + track->barrierThickness);
-  // From the countryside the barrier is as solid as from the road, one thickness further out.
+  // From the countryside the wall is as solid as from the road, its depth further out.
   auto wall = engine::Physics::Raycast({80 + 40, 0.5f, 50}, {-1, 0, 0}, 50);
   ASSERT_TRUE(wall);
-  EXPECT_EQ(wall->object, track->object().Find("Barriers"));
-  EXPECT_NEAR(wall->point.x, 80 + 6 + 1.2f + 5 + track->barrierThickness, 0.05f);
+  EXPECT_EQ(wall->object, track->object().Find("Barrier Walls"));
+  EXPECT_NEAR(wall->point.x, 80 + 6 + 1.2f + 5 + track->barrierWallDepth, 0.05f);
 }
 
 TEST_F(TrackBuilderTest, AShortCentreLineIsAClearError) {

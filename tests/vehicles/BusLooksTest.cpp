@@ -48,7 +48,7 @@ TEST_F(BusLooksTest, EveryBodyIsAPaintedModelAroundItsHullWithWheelsOnTheirColli
     EXPECT_GT(body->mesh()->triangleCount(), 100u) << "far more than a box";
     EXPECT_EQ(body->mesh()->colors().size(), body->mesh()->vertexCount()) << "painted through its vertices";
     // The body fills the hull the physics knows, bumpers and mirrors a little beyond it.
-    const auto* hull = bus.GetComponent<engine::BoxCollider>();
+    const auto* hull = bus.GetComponentInChildren<engine::BoxCollider>();
     const engine::Bounds drawn = body->bounds();
     const Vec3 hullTop = bus.transform().TransformPoint(hull->center + Vec3(0, hull->size.y / 2, 0));
     EXPECT_NEAR(drawn.size().z, hull->size.z, 0.4f);

@@ -39,7 +39,7 @@ TEST_F(BusTemplatesTest, EveryBusIsBusSizedAndCompleteForTheController) {
       const engine::Rigidbody& body = Body(car);
       EXPECT_GE(body.mass, 5000);
       EXPECT_LE(body.mass, 13000);
-      const auto* hull = bus.GetComponent<engine::BoxCollider>();
+      const auto* hull = bus.GetComponentInChildren<engine::BoxCollider>();
       ASSERT_TRUE(hull);
       EXPECT_GE(hull->size.z, 8.5f);
       EXPECT_LE(hull->size.z, 12.6f);

@@ -28,7 +28,9 @@ class CollisionRecorder : public engine::Component {
 
  protected:
   void OnCollisionEnter(const engine::Collision& collision) override {
-    Entry entry{collision.relativeVelocity, {}, collision.object ? collision.object->name : ""};
+    // Named after the other body's object: a bus's hull is a part of it.
+    const engine::SceneObject* other = collision.rigidbody ? &collision.rigidbody->object() : collision.object;
+    Entry entry{collision.relativeVelocity, {}, other ? other->name : ""};
     for (const engine::ContactPoint& contact : collision.contacts) entry.points.push_back(contact.point);
     entries.push_back(entry);
   }

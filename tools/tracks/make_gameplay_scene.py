@@ -45,6 +45,8 @@ CHECKPOINT_SPEED = 8.0           # m/s a fair bus averages between time checkpoi
 STANDING_START = 8.0             # seconds a bus loses pulling away from the grid
 CHECKPOINT_FRACTIONS = [0.22, 0.47, 0.72, 0.93]
 GRID_POSITIONS = 8
+GROUND_SIZE = 6000.0             # metres, square; the meadow's texture repeats every 20 m
+GROUND_CENTRE = (190.0, 130.0)   # about the middle of the four layouts
 
 
 def vec(x, z, y=0.0):
@@ -302,11 +304,14 @@ def scene():
             "sun": "Sun", "shadowDistance": 90}]},
         {"name": "Sun", "rotation": [40, -30, 0], "components": [{
             "type": "Light", "color": "#fff4e0", "intensity": 0.95, "shadows": "Soft", "shadowStrength": 0.75}]},
-        {"name": "Ground", "layer": "Ground", "position": [-1000, 0, -800], "components": [
-            {"type": "Terrain", "heightmapResolution": 2, "size": [2000, 10, 2000], "heights": [0, 0, 0, 0],
+        # Ground well past the fog on every side of every layout, so no view finds its edge.
+        {"name": "Ground", "layer": "Ground", "position": [GROUND_CENTRE[0] - GROUND_SIZE / 2, 0,
+                                                           GROUND_CENTRE[1] - GROUND_SIZE / 2], "components": [
+            {"type": "Terrain", "heightmapResolution": 2, "size": [GROUND_SIZE, 10, GROUND_SIZE], "heights": [0, 0, 0, 0],
              "layers": ["Grass"], "alphamapWidth": 1, "alphamapHeight": 1, "alphamaps": [1]},
             {"type": "TerrainCollider"}],
-         "children": [{"name": "Grass", "position": [1000, 0, 1000], "scale": [200, 1, 200], "components": [
+         "children": [{"name": "Grass", "position": [GROUND_SIZE / 2, 0, GROUND_SIZE / 2],
+                       "scale": [GROUND_SIZE / 10, 1, GROUND_SIZE / 10], "components": [
              {"type": "MeshFilter", "mesh": "Plane"},
              {"type": "MeshRenderer", "materials": ["materials/Meadow.json"], "castShadows": False}]}]},
         {"name": "SurfaceManager", "components": [{
@@ -319,6 +324,8 @@ def scene():
         grid("SpeedTrapGrid"),
         {"name": "TimeTrialStart", "position": vec(0, -95, 0.3)},
         {"name": "RankManager", "components": [{"type": "RankManager"}]},
+        # A racer that gets below the ground or far from the road is put back on the route at once.
+        {"name": "TrackBounds", "components": [{"type": "TrackBounds", "fallDepth": 4, "boundsDistance": 40}]},
         sound_manager(),
         {"name": "Cameras", "children": [
             {"name": "Grid Camera", "position": [-14, 7, 12], "rotation": [18, 160, 0], "components": [
@@ -328,7 +335,10 @@ def scene():
             # tailgater's front, 7 m behind the player's centre.
             {"name": "Player Camera", "position": [0, 4, -70], "components": [
                 {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
-                {"type": "PlayerCamera", "distance": 15, "height": 7, "lookAtHeight": 2}]},
+                # On the grid it stands higher, over the bus behind, so the player's own bus and
+                # its marker fill the view until the start.
+                {"type": "PlayerCamera", "distance": 15, "height": 7, "lookAtHeight": 2,
+                 "gridDistance": 18, "gridHeight": 9}]},
             # Replays: from the spot nearest the player's bus, zooming in as it comes near.
             {"name": "Cinematic Camera", "position": [0, 5, -20], "components": [
                 {"type": "Camera", "enabled": False, "fieldOfView": 60, "farClipPlane": 1500},

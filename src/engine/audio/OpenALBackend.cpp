@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -33,9 +34,17 @@ void ToLibrary(const Vec3& v, ALfloat out[3]) {
 
 Vec3 FromLibrary(const ALfloat v[3]) { return Vec3(v[0], v[1], -v[2]); }
 
+// The sound library writes its own lines to the terminal (a machine without a sound card gets
+// a screenful); the game says what matters in one line of its own. They come back when the
+// console shows debug lines, or when the library's own setting is given.
+void QuietLibrary() {
+  if (Log::ConsoleLevel() > LogLevel::Debug) setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 }  // namespace
 
 std::shared_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
+  QuietLibrary();
   ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
   if (!device) {
     error = deviceName.empty() ? "no audio output device opens" : "the audio device '" + deviceName + "' does not open";
@@ -58,7 +67,7 @@ std::shared_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName
 std::shared_ptr<AudioBackend> OpenALBackend::OpenOrSilent(const std::string& deviceName) {
   std::string error;
   if (auto backend = Open(deviceName, error)) return backend;
-  Log::Warning("No audio device: the game runs without sound");
+  Log::Notice("No audio device: the game runs without sound");
   return std::make_shared<NullAudioBackend>();
 }
 

@@ -22,9 +22,10 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
   for (LogCapture* capture : state.captures) capture->lines_.push_back({level, std::string(text)});
-  if (!state.consoleEnabled || level < state.consoleLevel) return;
-  FILE* out = level >= LogLevel::Warning ? stderr : stdout;
-  if (level == LogLevel::Info) {
+  if (!state.consoleEnabled) return;
+  if (level < state.consoleLevel && level != LogLevel::Notice) return;
+  FILE* out = level == LogLevel::Warning || level == LogLevel::Error ? stderr : stdout;
+  if (level == LogLevel::Info || level == LogLevel::Notice) {
     std::fprintf(out, "%.*s\n", static_cast<int>(text.size()), text.data());
   } else {
     std::fprintf(out, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
@@ -33,6 +34,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+LogLevel Log::ConsoleLevel() { return State().consoleLevel; }
 void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
 
 const char* Log::LevelName(LogLevel level) {
@@ -41,6 +43,7 @@ const char* Log::LevelName(LogLevel level) {
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
+    case LogLevel::Notice: return "notice";
   }
   return "info";
 }

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-enum class LogLevel { Debug, Info, Warning, Error };
+// Notice is a line for the person at the keyboard ("No audio device: ..."): the console prints
+// it whatever level it shows. The others are the system's own lines, for developers.
+enum class LogLevel { Debug, Info, Warning, Error, Notice };
 
 struct LogLine {
   LogLevel level = LogLevel::Info;
@@ -22,10 +24,12 @@ class Log {
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  static void Notice(std::string_view text) { Write(LogLevel::Notice, text); }
   static void Write(LogLevel level, std::string_view text);
 
-  // Lines below this level are not printed (they still reach captures).
+  // Lines below this level are not printed (they still reach captures); notices always are.
   static void SetConsoleLevel(LogLevel level);
+  static LogLevel ConsoleLevel();
   static void SetConsoleEnabled(bool enabled);
 
   static const char* LevelName(LogLevel level);

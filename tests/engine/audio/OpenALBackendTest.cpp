@@ -216,7 +216,7 @@ TEST(OpenALFallbackTest, NoDeviceLogsOneLineAndRunsSilent) {
   auto backend = OpenALBackend::OpenOrSilent("No such device");
   ASSERT_NE(backend, nullptr);
   EXPECT_NE(dynamic_cast<NullAudioBackend*>(backend.get()), nullptr);
-  EXPECT_EQ(log.Count(LogLevel::Warning, "No audio device: the game runs without sound"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Notice, "No audio device: the game runs without sound"), 1);
   EXPECT_EQ(log.StartingWith("").size(), 1u);
   // The silent backend takes voices like any other.
   EXPECT_NE(backend->CreateVoice(), 0u);
