@@ -7,8 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "race/RaceManager.h"
-#include "vehicles/Car_Controller.h"
 #include "replay/ReplayManager.h"
+#include "vehicles/Car_Controller.h"
 
 using camera_math::Lerp;
 using camera_math::LerpAngle;
