@@ -42,6 +42,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   SceneObject* raw = object.get();
   objects_.push_back(std::move(object));
   raw->parent_ = parent;
+  raw->RefreshActiveInHierarchy();
   (parent ? parent->children_ : roots_).push_back(raw);
   return raw;
 }
@@ -430,7 +431,7 @@ void Scene::Adopt(std::unique_ptr<SceneObject> root, std::vector<std::unique_ptr
       if (c->enabledCalled_ && !c->started_) pendingStart_.emplace_back(c.get());
     }
   }
-  root->parent_ = nullptr;
+  root->BecomeRoot();
   roots_.push_back(root.get());
   objects_.push_back(std::move(root));
   for (auto& d : descendants) objects_.push_back(std::move(d));

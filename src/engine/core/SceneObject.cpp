@@ -12,11 +12,15 @@ SceneObject::SceneObject(Scene& scene, std::string objectName)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_) {
-    if (!o->active_) return false;
-  }
-  return true;
+void SceneObject::RefreshActiveInHierarchy() {
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  for (SceneObject* child : children_) child->RefreshActiveInHierarchy();
+}
+
+void SceneObject::BecomeRoot() {
+  parent_ = nullptr;
+  transform_.Reparented();
+  RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -24,6 +28,7 @@ void SceneObject::SetActive(bool active) {
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
   if (!active && parentActive) scene_->DeactivateTree(this);
   active_ = active;
+  RefreshActiveInHierarchy();
   if (active && parentActive && !destroyed_) scene_->ActivateTree(this);
 }
 
@@ -40,6 +45,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   auto& oldList = parent_ ? parent_->children_ : scene_->roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   parent_ = newParent;
+  RefreshActiveInHierarchy();
   transform_.Reparented();
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
 

@@ -30,7 +30,8 @@ class SceneObject : public Trackable {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by every change of an active flag or a parent, so asking costs nothing.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool CompareTag(std::string_view other) const { return tag == other; }
 
@@ -73,10 +74,15 @@ class SceneObject : public Trackable {
   void CollectDescendants(std::vector<SceneObject*>& out, bool includeInactive) const;
   // Every descendant, destroyed ones included.
   void CollectSubtree(std::vector<SceneObject*>& out) const;
+  // Recomputes activeInHierarchy here and below, after this object's flag or parent changed.
+  void RefreshActiveInHierarchy();
+  // Makes this object a root of its scene without moving it in its parent's list.
+  void BecomeRoot();
 
   Scene* scene_;
   Transform transform_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // active_ here and on every ancestor
   bool destroyed_ = false;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;

@@ -33,7 +33,12 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : Vec3(localPosition);
+  if (!p) return localPosition;
+  if (!Fresh(positionAt_)) {
+    position_ = p->TransformPoint(localPosition);
+    positionAt_ = latest_ + 1;
+  }
+  return position_;
 }
 
 void Transform::SetPosition(const Vec3& world) {
@@ -43,7 +48,12 @@ void Transform::SetPosition(const Vec3& world) {
 
 Quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? p->rotation() * localRotation : Quat(localRotation);
+  if (!p) return localRotation;
+  if (!Fresh(rotationAt_)) {
+    rotation_ = p->rotation() * localRotation;
+    rotationAt_ = latest_ + 1;
+  }
+  return rotation_;
 }
 
 void Transform::SetRotation(const Quat& world) {

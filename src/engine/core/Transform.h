@@ -33,8 +33,10 @@ class PoseValue : public T {
   Transform& owner_;
 };
 
-// The pose of a scene object relative to its parent. World-space values are computed
-// through the parent chain on every call.
+// The pose of a scene object relative to its parent. World position and rotation are
+// computed through the parent chain and kept until a write anywhere up the chain (or a
+// reparenting) gives the chain a newer revision; a kept value is the very one the chain
+// would give again, so caching never changes a result.
 class Transform {
  public:
   PoseValue<Vec3> localPosition{*this, Vec3(0, 0, 0)};
@@ -99,8 +101,14 @@ class Transform {
     Touch();
   }
   Mat4 LocalMatrix() const;
+  // Whether a value worked out when latestRevision() was `at - 1` still holds (0: never).
+  bool Fresh(unsigned long long at) const { return at > latest_ || at > worldRevision(); }
   SceneObject& owner_;
   unsigned long long revision_ = 0;
+  mutable unsigned long long positionAt_ = 0;
+  mutable unsigned long long rotationAt_ = 0;
+  mutable Vec3 position_{0, 0, 0};
+  mutable Quat rotation_{1, 0, 0, 0};
   static inline unsigned long long latest_ = 0;
   static inline unsigned long long hierarchy_ = 0;
 };

@@ -220,6 +220,43 @@ TEST_F(LifecycleTest, DescendantsAreDepthFirstInHierarchyOrder) {
   EXPECT_EQ(root->Descendants(false), (std::vector<SceneObject*>{a, a1, b}));
 }
 
+// Active in the hierarchy is kept with each object; every change of a flag or a parent must
+// reach the whole subtree below it.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsFlagsAndParents) {
+  SceneObject* root = Create("Root");
+  SceneObject* middle = Create("Middle", root);
+  SceneObject* leaf = Create("Leaf", middle);
+  SceneObject* elsewhere = Create("Elsewhere");
+  using Change = void (*)(SceneObject& root, SceneObject& middle, SceneObject& leaf, SceneObject& elsewhere);
+  struct Case {
+    const char* what;
+    Change change;
+    bool middleActive;
+    bool leafActive;
+  };
+  const Case cases[] = {
+      {"all active", [](auto&, auto&, auto&, auto&) {}, true, true},
+      {"root off", [](auto& r, auto&, auto&, auto&) { r.SetActive(false); }, false, false},
+      {"leaf off under an inactive root", [](auto&, auto&, auto& l, auto&) { l.SetActive(false); }, false, false},
+      {"root on, leaf still off", [](auto& r, auto&, auto&, auto&) { r.SetActive(true); }, true, false},
+      {"leaf on", [](auto&, auto&, auto& l, auto&) { l.SetActive(true); }, true, true},
+      {"elsewhere off", [](auto&, auto&, auto&, auto& e) { e.SetActive(false); }, true, true},
+      {"middle moved under the inactive one", [](auto&, auto& m, auto&, auto& e) { m.SetParent(&e); }, false, false},
+      {"middle made a root", [](auto&, auto& m, auto&, auto&) { m.SetParent(nullptr); }, true, true},
+      {"middle off as a root", [](auto&, auto& m, auto&, auto&) { m.SetActive(false); }, false, false},
+      {"leaf moved to the active root", [](auto& r, auto&, auto& l, auto&) { l.SetParent(&r); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(*root, *middle, *leaf, *elsewhere);
+    EXPECT_EQ(middle->activeInHierarchy(), c.middleActive);
+    EXPECT_EQ(leaf->activeInHierarchy(), c.leafActive);
+  }
+  SceneObject* born = Create("Born", middle);
+  EXPECT_FALSE(born->activeInHierarchy()) << "made under an inactive parent";
+  EXPECT_TRUE(born->activeSelf());
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPoseAndFollowsActivation) {
   SceneObject* holder = Create("Holder");
   holder->transform().localPosition = {10, 0, 0};

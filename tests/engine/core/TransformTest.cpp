@@ -99,4 +99,47 @@ TEST_F(TransformTest, EveryWayOfMovingAdvancesTheWorldRevisionOfItsSubtree) {
   EXPECT_EQ(engine::Transform::latestRevision(), settled) << "reading moves nothing";
 }
 
+// A world pose asked for once is kept; whatever moves the chain afterwards must show in the
+// next answer, bit for bit what the chain gives when worked out afresh.
+TEST_F(TransformTest, KeptWorldPoseFollowsEveryMoveUpTheChain) {
+  auto* root = Create("Root");
+  auto* middle = Create("Middle", root);
+  auto* leaf = Create("Leaf", middle);
+  auto* other = Create("Other");
+  other->transform().localPosition = {0, 4, 0};
+  other->transform().SetLocalEulerAngles({0, 45, 0});
+  middle->transform().localPosition = {1, 0, 2};
+  middle->transform().SetLocalEulerAngles({10, 20, 0});
+  leaf->transform().localPosition = {0, 1, 3};
+  leaf->transform().SetLocalEulerAngles({0, 0, 30});
+  using Move = void (*)(engine::SceneObject& root, engine::SceneObject& middle, engine::SceneObject& other);
+  struct Case {
+    const char* what;
+    Move move;
+  };
+  const Case cases[] = {
+      {"nothing", [](auto&, auto&, auto&) {}},
+      {"root moved", [](auto& r, auto&, auto&) { r.transform().localPosition = {5, 0, 0}; }},
+      {"root turned", [](auto& r, auto&, auto&) { r.transform().Rotate({0, 30, 0}); }},
+      {"root scaled", [](auto& r, auto&, auto&) { r.transform().localScale *= 1.5f; }},
+      {"middle placed in the world", [](auto&, auto& m, auto&) { m.transform().SetPositionAndRotation({3, 3, 3}, engine::math::FromEuler({0, 90, 0})); }},
+      {"an unrelated object moved", [](auto&, auto&, auto& o) { o.transform().localPosition = {9, 9, 9}; }},
+      {"middle moved under the other", [](auto&, auto& m, auto& o) { m.SetParent(&o, false); }},
+      {"middle moved back", [](auto& r, auto& m, auto&) { m.SetParent(&r, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)leaf->transform().position();
+    (void)leaf->transform().rotation();
+    c.move(*root, *middle, *other);
+    const engine::Transform& m = middle->transform();
+    const engine::Transform& top = *m.parent();
+    const Vec3 expectedPosition = top.TransformPoint(m.localPosition + m.localRotation * (m.localScale * leaf->transform().localPosition));
+    const engine::Quat expectedRotation = (top.localRotation * m.localRotation) * leaf->transform().localRotation;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(leaf->transform().position()[k], expectedPosition[k]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(leaf->transform().rotation()[k], expectedRotation[k]);
+    EXPECT_EQ(leaf->transform().position(), middle->transform().TransformPoint(leaf->transform().localPosition));
+  }
+}
+
 }  // namespace
