@@ -51,6 +51,7 @@
 #include "vehicles/DriftPointController.h"
 #include "vehicles/Car_Controller.h"
 #include "vehicles/NitroController.h"
+#include "effects/Skidmark.h"
 #include "vehicles/SurfaceManager.h"
 #include "vehicles/Wheels.h"
 
@@ -178,4 +179,5 @@ void RegisterGameComponents() {
                                                                 {"OffRoad", SurfaceManager::SurfaceType::OffRoad}});
   registry.Add<SurfaceManager>("SurfaceManager");
   registry.Add<Wheels>("Wheels");
+  registry.Add<Skidmark>("Skidmark");
 }

@@ -27,6 +27,7 @@ void Wheels::Describe(engine::TypeBuilder<Wheels>& type) {
   type.Field("currentTexture", &Wheels::currentTexture);
   type.Field("currentPhysicMaterial", &Wheels::currentPhysicMaterial);
   type.Field("wheelCollider", &Wheels::wheelCollider);
+  type.Field("skidmarks", &Wheels::skidmarks);
   type.Field("lastSkid", &Wheels::lastSkid);
   type.Field("terrain", &Wheels::terrain);
   type.Field("splatPrototypes", &Wheels::splatPrototypes);
@@ -63,6 +64,7 @@ void Wheels::OnStart() {
   surfaceManager = manager;
 
   if (!wheelCollider) wheelCollider = object().GetComponent<engine::WheelCollider>();
+  if (Skidmark* marks = scene().FindComponent<Skidmark>()) skidmarks = marks;
   if (auto* source = object().GetComponent<engine::AudioSource>()) skidAudioSource = source;
   if (skidAudioSource) {
     skidAudioSource->spatialBlend = 1;
@@ -160,8 +162,12 @@ void Wheels::Emission() {
   const bool grounded = wheelHit.collider != nullptr;
   if (shouldEmit && grounded) {
     if (particleToEmit) particleToEmit->Emit(1);
-    // Skid marks go here once the scene has a skid-mark renderer: lastSkid =
-    // AddSkidMark(contact point + body velocity x step, normal, 0.5, lastSkid) when useSkidmarks, else -1.
+    if (Skidmark* marks = skidmarks.get()) {
+      // Laid where the tyre will be after this step, so the mark does not trail behind it.
+      const engine::Rigidbody* body = object().GetComponentInParent<engine::Rigidbody>();
+      const engine::Vec3 ahead = body ? body->velocity() * engine::Time::kPhysicsStep : engine::Vec3(0);
+      lastSkid = useSkidmarks ? marks->AddSkidMark(wheelHit.point + ahead, wheelHit.normal, 0.5f, lastSkid) : -1;
+    }
     if (skidAudioSource) {
       skidAudioSource->volume = std::fabs(wheelHit.sidewaysSlip) + std::fabs(wheelHit.forwardSlip) + 0.5f;
     }

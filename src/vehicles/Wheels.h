@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/WheelCollider.h"
+#include "effects/Skidmark.h"
 #include "vehicles/SurfaceManager.h"
 
 namespace engine {
@@ -29,7 +30,9 @@ class Wheels : public engine::Component {
   std::shared_ptr<const engine::PhysicMaterial> currentPhysicMaterial;
   engine::Ref<engine::WheelCollider> wheelCollider;
   engine::WheelHit wheelHit;
-  // skidmarks, the scene's skid-mark renderer, joins here when there is one.
+  // The scene's skid-mark renderer, if it has one.
+  engine::Ref<Skidmark> skidmarks;
+  // The last section this wheel laid; -1 starts a new mark.
   int lastSkid = 0;
   // The terrain holds its own data (size, layers, weight map), so it stands for both.
   engine::Ref<engine::Terrain> terrain;

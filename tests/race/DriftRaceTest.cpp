@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "effects/Skidmark.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Mesh.h"
 #include "race/HeadlessRace.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -56,8 +60,45 @@ TEST_F(DriftRaceTest, TheAiDriverScoresInEveryRaceAndMostRacesEarnAMedal) {
     EXPECT_EQ(scorer->totalDriftPoints, static_cast<float>(banked));
     EXPECT_GT(scorer->longestDrift, 0);
     EXPECT_GE(scorer->bestDrift, scorer->longestDrift * DriftPointController::kPointsPerSecond - 1);
+
+    // The slides left marks on the road.
+    const Skidmark* marks = engine().scene().FindComponent<Skidmark>();
+    ASSERT_NE(marks, nullptr);
+    EXPECT_GT(marks->markIndex, 100);
   }
   EXPECT_GE(medals, seeds - 1) << "at least bronze in most races";
+}
+
+TEST_F(DriftRaceTest, SkidMarksStayWithinTheirRingAndTheOldestWearAway) {
+  engine::Random::Global().Seed(5);
+  HeadlessRace::Settings settings;
+  settings.type = RaceType::Drift;
+  settings.laps = 2;
+  HeadlessRace race(engine(), settings);
+  long laid = 0;
+  int at = 0;
+  size_t vertices = 0;
+  ASSERT_EQ(race.Run([&](const std::vector<nlohmann::json>&, double) {
+    const Skidmark* marks = engine().scene().FindComponent<Skidmark>();
+    if (!marks) return;
+    laid += (marks->markIndex - at + Skidmark::MAX_MARKS) % Skidmark::MAX_MARKS;
+    at = marks->markIndex;
+    vertices = std::max(vertices, marks->marksMesh ? marks->marksMesh->vertexCount() : 0);
+  }), HeadlessRace::Outcome::Ended);
+  const Skidmark* marks = engine().scene().FindComponent<Skidmark>();
+  ASSERT_NE(marks, nullptr);
+  EXPECT_GT(laid, Skidmark::MAX_MARKS) << "two laps of drifting go round the ring";
+  EXPECT_EQ(marks->skidmarks.size(), static_cast<size_t>(Skidmark::MAX_MARKS));
+  EXPECT_EQ(vertices, static_cast<size_t>(4 * Skidmark::MAX_MARKS)) << "the mesh never grows";
+  EXPECT_EQ(marks->marksMesh->triangleCount(), static_cast<size_t>(2 * Skidmark::MAX_MARKS));
+  // The section reused next is worn away, the newest are as laid.
+  EXPECT_EQ(marks->Opacity(marks->markIndex), 0.0f);
+  int fresh = 0;
+  for (int back = 1; back <= 50; ++back) {
+    fresh += marks->Opacity((marks->markIndex - back + Skidmark::MAX_MARKS) % Skidmark::MAX_MARKS) > 0.45f;
+  }
+  EXPECT_GT(fresh, 25) << "most of the newest sections are dark marks";
+  std::printf("%ld sections laid in two laps\n", laid);
 }
 
 }  // namespace

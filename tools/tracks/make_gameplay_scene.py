@@ -316,9 +316,12 @@ def scene():
              {"type": "MeshRenderer", "materials": ["materials/Meadow.json"], "castShadows": False}]}]},
         {"name": "SurfaceManager", "components": [{
             "type": "SurfaceManager",
-            "physicMaterialSurface": [{"surfaceName": "Road", "surfaceType": "OnRoad", "physicMaterial": "Road"}],
+            "physicMaterialSurface": [{"surfaceName": "Road", "surfaceType": "OnRoad", "physicMaterial": "Road",
+                                       "allowSkidmark": True}],
             "terrainSurfaceTypes": [{"surfaceName": "Grass", "surfaceType": "OffRoad", "texture": "Grass",
                                      "isPenaltySurface": True}]}]},
+        # Every tyre mark of the race, one mesh for all the buses.
+        {"name": "Skidmarks", "components": [{"type": "Skidmark", "skidmarksMaterial": "materials/Skidmarks.json"}]},
         {"name": "Layouts", "children": layouts},
         grid("Grid"),
         grid("SpeedTrapGrid"),

@@ -73,28 +73,54 @@ std::shared_ptr<const Mesh> Mesh::LoadOrError(std::string_view name, std::string
   return mesh;
 }
 
-void Mesh::SetVertices(std::vector<Vec3> vertices) {
+void Mesh::SetVertices(const std::vector<Vec3>& vertices) {
+  vertices_ = vertices;
+  if (!boundsFixed_) RecalculateBounds();
+  Changed();
+}
+
+void Mesh::SetVertices(std::vector<Vec3>&& vertices) {
   vertices_ = std::move(vertices);
   if (!boundsFixed_) RecalculateBounds();
   Changed();
 }
 
-void Mesh::SetNormals(std::vector<Vec3> normals) {
+void Mesh::SetNormals(const std::vector<Vec3>& normals) {
+  normals_ = normals;
+  Changed();
+}
+
+void Mesh::SetNormals(std::vector<Vec3>&& normals) {
   normals_ = std::move(normals);
   Changed();
 }
 
-void Mesh::SetUVs(std::vector<Vec2> uv) {
+void Mesh::SetUVs(const std::vector<Vec2>& uv) {
+  uv_ = uv;
+  Changed();
+}
+
+void Mesh::SetUVs(std::vector<Vec2>&& uv) {
   uv_ = std::move(uv);
   Changed();
 }
 
-void Mesh::SetColors(std::vector<Color> colors) {
+void Mesh::SetColors(const std::vector<Color>& colors) {
+  colors_ = colors;
+  Changed();
+}
+
+void Mesh::SetColors(std::vector<Color>&& colors) {
   colors_ = std::move(colors);
   Changed();
 }
 
-void Mesh::SetTriangles(std::vector<int> triangles) {
+void Mesh::SetTriangles(const std::vector<int>& triangles) {
+  triangles_ = triangles;
+  Changed();
+}
+
+void Mesh::SetTriangles(std::vector<int>&& triangles) {
   triangles_ = std::move(triangles);
   Changed();
 }

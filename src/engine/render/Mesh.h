@@ -38,11 +38,18 @@ class Mesh {
   const std::vector<Color>& colors() const { return colors_; }
   const std::vector<int>& triangles() const { return triangles_; }
 
-  void SetVertices(std::vector<Vec3> vertices);
-  void SetNormals(std::vector<Vec3> normals);
-  void SetUVs(std::vector<Vec2> uv);
-  void SetColors(std::vector<Color> colors);
-  void SetTriangles(std::vector<int> triangles);
+  // Each takes its array by copy or by move; a copy into an array of the same length reuses
+  // its storage, so a dynamic mesh rewritten every frame allocates nothing.
+  void SetVertices(const std::vector<Vec3>& vertices);
+  void SetVertices(std::vector<Vec3>&& vertices);
+  void SetNormals(const std::vector<Vec3>& normals);
+  void SetNormals(std::vector<Vec3>&& normals);
+  void SetUVs(const std::vector<Vec2>& uv);
+  void SetUVs(std::vector<Vec2>&& uv);
+  void SetColors(const std::vector<Color>& colors);
+  void SetColors(std::vector<Color>&& colors);
+  void SetTriangles(const std::vector<int>& triangles);
+  void SetTriangles(std::vector<int>&& triangles);
   // Empties every array (the bounds stay if they were set by hand).
   void Clear();
 
