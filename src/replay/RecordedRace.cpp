@@ -1,10 +1,13 @@
 #include "replay/RecordedRace.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Prefs.h"
 #include "frontend/MyGameManager.h"
 #include "race/RaceManager.h"
+#include "race/RankManager.h"
 #include "race/Statistics.h"
 #include "replay/ReplayManager.h"
 
@@ -102,6 +105,20 @@ std::optional<std::string> RecordedRace::Play(engine::Scene& scene, const Replay
     stats.totalRaceTime = RaceManager::FormatTime(recorded.totalTime);
     stats.bestLapCounter = recorded.bestLap;
     stats.bestLapTime = recorded.bestLapTime;
+  }
+  // The ranking keeps the recorded order: finishers by their position, knocked-out racers
+  // behind them, the last one out first.
+  if (RankManager* ranks = RankManager::instance.get()) {
+    const int count = static_cast<int>(racers.size());
+    for (RankManager::Ranker& entry : ranks->racerRanks) {
+      for (size_t k = 0; k < racers.size(); ++k) {
+        if (entry.racer.get() != &racers[k]->object()) continue;
+        const int rank = std::max(file.racers[k].rank, 1);
+        if (file.racers[k].knockedOut) entry.knockoutOrder = count + 1 - rank;
+        else entry.finishOrder = rank;
+      }
+    }
+    ranks->Rerank();
   }
   replay->UseRecording(racers, file.tracks);
   replay->ViewReplay();

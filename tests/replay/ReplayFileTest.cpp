@@ -173,12 +173,17 @@ TEST_F(RecordedRaceTest, AWholeRaceReadBackFromItsFileIsThePosesItDroveWithinThe
 TEST_F(RecordedRaceTest, AFileShownInTheRaceSceneReplaysItsGridAndARacerMismatchIsRefused) {
   HeadlessRace::Settings settings;
   settings.laps = 1;
-  settings.opponents = 2;
+  settings.opponents = 3;
   engine::Random::Global().Seed(5);
   HeadlessRace race(engine(), settings);
   race.Run();
   std::string error;
-  std::optional<ReplayFile> file = RecordedRace::FromScene(scene(), {"Circuit", 1, 2, "", "CityBus", 5}, error);
+  std::optional<ReplayFile> file = RecordedRace::FromScene(scene(), {"Circuit", 1, 3, "", "CityBus", 5}, error);
+  ASSERT_TRUE(file) << error;
+  // The finishing order is not the grid's, so the results must come from the file.
+  bool reordered = false;
+  for (size_t k = 0; k < file->racers.size(); ++k) reordered |= file->racers[k].rank != static_cast<int>(k) + 1;
+  EXPECT_TRUE(reordered);
   ASSERT_TRUE(file) << error;
 
   for (bool tampered : {false, true}) {
@@ -207,6 +212,7 @@ TEST_F(RecordedRaceTest, AFileShownInTheRaceSceneReplaysItsGridAndARacerMismatch
       const Statistics& stats = *replay.racers[k].racer->GetComponent<Statistics>();
       EXPECT_EQ(stats.totalRaceTime, RaceManager::FormatTime(file->racers[k].totalTime));
       EXPECT_EQ(stats.bestLapTime, file->racers[k].bestLapTime);
+      EXPECT_EQ(stats.rank, file->racers[k].rank) << stats.racerDetails.racerName;
     }
   }
 }
