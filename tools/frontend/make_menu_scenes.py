@@ -4,8 +4,7 @@
 screen), the bus screen ("BusSelection") and the second splash ("Loading").
 
 Every screen is one canvas laid out with menu_style at the 1280x720 reference, over a 3D stage
-from showroom.py. The menus' music and click players are wired but carry no clip until the
-menu sounds exist; a player without a clip stays silent.
+from showroom.py. The main menu plays the menus' music loop; every button ticks.
 
 Run from anywhere: python3 tools/frontend/make_menu_scenes.py
 """
@@ -37,10 +36,14 @@ def write(name, objects):
     print(f"wrote {path.relative_to(ROOT)}")
 
 
+MENU_MUSIC = "sounds/music/depot.ogg"   # from tools/make_race_sounds.py
+CLICK_SOUND = "sounds/cues/click.ogg"
+
+
 def audio(name, music=False):
-    """A menu's sound player: looping music, or the click of its buttons. No clip yet."""
-    return {"name": name, "components": [{"type": "AudioSource", "loop": music, "playOnAwake": music,
-                                          "spatialBlend": 0}]}
+    """A menu's sound player: its looping music, or the click of its buttons."""
+    return {"name": name, "components": [{"type": "AudioSource", "clip": MENU_MUSIC if music else CLICK_SOUND,
+                                          "loop": music, "playOnAwake": music, "spatialBlend": 0}]}
 
 
 def with_click(calls, click):
@@ -153,7 +156,7 @@ def main_page():
 
 
 def dialog_close(calls):
-    return round_button("Close Button", top_right(-20, -20, 96, 96), "\u00d7", calls, ms.DANGER, size=60)
+    return round_button("Close Button", top_right(-24, -24, TOUCH, TOUCH), "\u00d7", calls, ms.DANGER, size=64)
 
 
 def settings_panel():
