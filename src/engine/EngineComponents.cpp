@@ -1,5 +1,6 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/animation/HumanoidRig.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/KeyCode.h"
@@ -17,6 +18,7 @@ void RegisterEngineComponents() {
   RegisterRenderComponents(registry);
   RegisterPhysicsComponents();
 
+  registry.Add<HumanoidRig>("HumanoidRig");
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener");
   registry.AddEnum<KeyCode>("KeyCode", KeyCodeNames());
