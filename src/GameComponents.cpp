@@ -50,6 +50,9 @@
 #include "replay/ReplayManager.h"
 #include "vehicles/DriftPointController.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/IKBoneViewer.h"
+#include "vehicles/IKRacer.h"
+#include "vehicles/Motorbike_Controller.h"
 #include "vehicles/NitroController.h"
 #include "effects/Skidmark.h"
 #include "vehicles/SurfaceManager.h"
@@ -174,6 +177,9 @@ void RegisterGameComponents() {
   registry.AddEnum<Car_Controller::VehicleTyres>("VehicleTyres", {{"Race", Car_Controller::VehicleTyres::Race},
                                                                   {"Drift", Car_Controller::VehicleTyres::Drift}});
   registry.Add<Car_Controller>("Car_Controller");
+  registry.Add<Motorbike_Controller>("Motorbike_Controller");
+  registry.Add<IKRacer>("IKRacer");
+  registry.Add<IKBoneViewer>("IKBoneViewer");
   registry.Add<NitroController>("NitroController");
   registry.AddEnum<SurfaceManager::SurfaceType>("SurfaceType", {{"OnRoad", SurfaceManager::SurfaceType::OnRoad},
                                                                 {"OffRoad", SurfaceManager::SurfaceType::OffRoad}});

@@ -8,6 +8,7 @@ Everything is synthesised here from a fixed seed, so running it twice gives the 
   offroad.wav       gravel crunch loop for dirt surfaces
   crash1..3.wav     metal impacts of different weight
   ouch.wav, ohshit.wav   short voiced yelps of the driver (a buzz through two formants)
+  bike_engine.wav   the motorbike's twin: a quicker, raspier beat than the bus's diesel
 
 Loops hold a whole number of periods of every tone in them, so they join without a click.
 
@@ -67,6 +68,22 @@ def engine(rng):
             s += a * math.sin(2 * math.pi * 40 * h * t)
         stroke = 0.5 + 0.5 * math.cos(2 * math.pi * 40 * t)
         out.append(s + 1.5 * noise[i] * stroke)
+    return out
+
+
+def bike_engine(rng):
+    # 1 s of a twin firing at 60 Hz, uneven like a V-twin: two strokes close together, then a gap.
+    n = RATE
+    noise = loop_lowpass([rng.uniform(-1, 1) for _ in range(n)], 0.2)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        phase = (60 * t) % 1.0
+        beat = math.exp(-30 * phase) + 0.8 * math.exp(-30 * ((phase - 0.3) % 1.0))
+        s = 0.0
+        for h, a in ((1, 0.7), (2, 1.0), (3, 0.5), (5, 0.3), (7, 0.15)):
+            s += a * math.sin(2 * math.pi * 60 * h * t)
+        out.append(s * (0.4 + beat) + 1.2 * noise[i] * beat)
     return out
 
 
@@ -159,6 +176,8 @@ def main():
     # "ouch": falling pitch, "ow" then "ch"-ish bright end; "oh...": two syllables of vowels.
     write("ouch.wav", voice(((600, 150), (1000, 200)), 240, 160, 0.45))
     write("ohshit.wav", voice(((500, 150), (900, 200)), 200, 150, 0.35) + voice(((300, 120), (2300, 300)), 220, 180, 0.3))
+    # Drawn last, so the sounds above keep the random numbers they were made with.
+    write("bike_engine.wav", bike_engine(rng))
 
 
 if __name__ == "__main__":
