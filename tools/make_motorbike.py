@@ -32,8 +32,11 @@ TRAVEL = 0.15
 MASS = 260  # the bike and its rider
 
 # Tuning, in miles per hour where it is a speed: about as quick round a lap as the buses, not a
-# rocket. A light bike needs little torque; its grip, not its engine, sets its corners.
-TUNING = dict(topSpeed=64, engineTorque=260, boost=170, brakeTorque=900, brakeForce=900, maxSteerAngle=30,
+# rocket. A light bike needs little torque; its grip, not its engine, sets its corners. The rear
+# brake alone stops short of locking the wheel (a locked rear wheel holds no line and the bike
+# spins), the body force does the rest; and a little less lock than the default keeps it from
+# circling round a point it cannot reach at walking pace.
+TUNING = dict(topSpeed=62, engineTorque=330, boost=250, brakeTorque=120, brakeForce=1600, maxSteerAngle=16,
               downforce=4, leanAmount=60, maxLeanAngle=40, leanDamping=2.5, steerHelper=0.5, traction=0.5,
               nitroStrength=5, nitroAddedSpeed=20, nitroDepletionRate=0.25, nitroRegenerationRate=0.1,
               numberOfGears=5)
@@ -300,7 +303,7 @@ def motorbike(player):
         "type": "Motorbike_Controller", "_speedUnit": "MPH",
         "frontWheelTransform": "Chassis/Front Wheel", "rearWheelTransform": "Chassis/Rear Wheel",
         "frontWheelCollider": "WheelColliders/Front", "rearWheelCollider": "WheelColliders/Rear",
-        "centerOfMass": [0, 0.55, 0], "chassis": "Chassis", "handlebars": "Chassis/Handlebars",
+        "centerOfMass": [0, 0.45, 0], "chassis": "Chassis", "handlebars": "Chassis/Handlebars",
         "brakelightGroup": "Chassis/BrakeLights", "nitroGroup": "Nitro",
         "engineAudioSource": ".", "nitroAudioSource": "NitroSound",
         "engineSound": "sounds/vehicles/bike_engine.wav", "nitroSound": "sounds/vehicles/nitro.wav",

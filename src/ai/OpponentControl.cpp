@@ -17,6 +17,7 @@
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/VehicleControls.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -46,6 +47,7 @@ float SignOf(float value) { return value >= 0 ? 1.0f : -1.0f; }
 void OpponentControl::OnCreate() {
   if (!stats) stats = GetComponent<Statistics>();
   if (!car_controller) car_controller = GetComponent<Car_Controller>();
+  if (!bike_controller) bike_controller = GetComponent<Motorbike_Controller>();
   body_ = GetComponent<engine::Rigidbody>();
   randomValue = engine::Random::Global().Value() * 100;
 }
@@ -101,9 +103,11 @@ void OpponentControl::OnPhysicsStep() {
 
 void OpponentControl::ReadVehicle() {
   const Car_Controller* car = car_controller.get();
-  if (!car) return;
-  currentSpeed = car->currentSpeed;
-  topSpeed = brakezone || stats->knockedOut ? brakeSpeed : car->topSpeed;
+  const Motorbike_Controller* bike = bike_controller.get();
+  if (!car && !bike) return;
+  currentSpeed = vehicle_controls::Read(car, bike, 0.0f, [](const auto& v) { return v.currentSpeed; });
+  topSpeed = brakezone || stats->knockedOut ? brakeSpeed
+                                            : vehicle_controls::Read(car, bike, 0.0f, [](const auto& v) { return v.topSpeed; });
 }
 
 void OpponentControl::Navigate() {
@@ -160,12 +164,12 @@ void OpponentControl::FeedInput(float motor, float brake, float steer) {
   }
   // The sensors' push counts double, so a car beside us wins over a gentle line.
   const float steering = steer + 2 * avoidanceSteer;
-  if (Car_Controller* car = car_controller.get()) {
-    car->motorInput = motor;
-    car->brakeInput = brake;
-    car->handbrakeInput = reverse ? 0 : handbrake;
-    car->steerInput = steering;
-  }
+  vehicle_controls::ForEach(car_controller.get(), bike_controller.get(), [&](auto& vehicle) {
+    vehicle.motorInput = motor;
+    vehicle.brakeInput = brake;
+    if constexpr (requires { vehicle.handbrakeInput; }) vehicle.handbrakeInput = reverse ? 0 : handbrake;
+    vehicle.steerInput = steering;
+  });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -335,14 +339,20 @@ engine::Sequence OpponentControl::Overtaking() {
 
 void OpponentControl::UseNitro(float time) { StartSequence(Nitro(time)); }
 
+bool* OpponentControl::NitroSwitch() const {
+  if (Car_Controller* car = car_controller.get()) return &car->usingNitro;
+  if (Motorbike_Controller* bike = bike_controller.get()) return &bike->usingNitro;
+  return nullptr;
+}
+
 engine::Sequence OpponentControl::Nitro(float time) {
   if (!enabled() || (stats && stats->knockedOut)) co_return;
-  Car_Controller* car = car_controller.get();
-  if (!car || car->usingNitro) co_return;
+  bool* nitro = NitroSwitch();
+  if (!nitro || *nitro) co_return;
   // Nitro into the back of someone only pushes us both off the road.
-  car->usingNitro = !somethingFront;
+  *nitro = !somethingFront;
   co_await engine::WaitSeconds{time};
-  if (Car_Controller* still = car_controller.get()) still->usingNitro = false;
+  if (bool* still = NitroSwitch()) *still = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -383,6 +393,7 @@ void OpponentControl::Describe(engine::TypeBuilder<OpponentControl>& type) {
   type.Field("aiState", &OpponentControl::aiState);
   type.Field("stats", &OpponentControl::stats);
   type.Field("car_controller", &OpponentControl::car_controller);
+  type.Field("bike_controller", &OpponentControl::bike_controller);
   type.Field("accelerationSensitivity", &OpponentControl::accelerationSensitivity);
   type.Field("accelerationWander", &OpponentControl::accelerationWander);
   type.Field("accelerationFluctationRate", &OpponentControl::accelerationFluctationRate);

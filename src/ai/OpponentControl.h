@@ -14,6 +14,7 @@ struct Collision;
 }  // namespace engine
 
 class Car_Controller;
+class Motorbike_Controller;
 class Statistics;
 
 // The computer driver. It aims at a point near the racer's look-ahead target, slows for
@@ -29,7 +30,7 @@ class OpponentControl : public engine::Component {
   AiState aiState = AiState::FollowingPath;
   engine::Ref<Statistics> stats;
   engine::Ref<Car_Controller> car_controller;
-  // The two-wheeler's controller goes here beside the car's once that vehicle exists.
+  engine::Ref<Motorbike_Controller> bike_controller;
   float accelerationSensitivity = 1;
   float accelerationWander = 0.1f;
   float accelerationFluctationRate = 0.5f;
@@ -131,6 +132,8 @@ class OpponentControl : public engine::Component {
   engine::Sequence Overtaking();
   engine::Sequence Reversing();
   engine::Sequence Nitro(float time);
+  // The vehicle's nitro flag: the car's, else the bike's; re-read after a wait.
+  bool* NitroSwitch() const;
 
   engine::Ref<engine::Rigidbody> body_;
   engine::SequenceId overtakeSequence_ = 0;

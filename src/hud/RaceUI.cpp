@@ -16,6 +16,7 @@
 #include "race/RankManager.h"
 #include "replay/ReplayManager.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/VehicleControls.h"
 
 engine::Ref<RaceUI> RaceUI::instance;
 
@@ -315,19 +316,25 @@ void RaceUI::WrongwayUI() {
 }
 
 void RaceUI::VehicleGUI() {
-  const Car_Controller* car = player ? player->GetComponent<Car_Controller>() : nullptr;
+  // A bus's gauges, or a bike's; with both, the bike's are written last and stay.
+  bool shown = false;
+  float needleSpeed = 0;
   std::string speed;
   std::string gear;
-  if (car) {
-    speed = FormatNumber(car->currentSpeed) + (car->_speedUnit == Car_Controller::SpeedUnit::MPH ? "MPH" : "KPH");
-    gear = std::to_string(car->currentGear);
-    SetText(vehicleUI.currentSpeed, speed);
-    SetText(vehicleUI.currentGear, gear);
-    if (vehicleUI.nitroBar) vehicleUI.nitroBar->SetFillAmount(car->nitroCapacity);
+  if (player) {
+    vehicle_controls::ForEach(player->object(), [&](const auto& vehicle) {
+      speed = FormatNumber(vehicle.currentSpeed) + (vehicle._speedUnit == Car_Controller::SpeedUnit::MPH ? "MPH" : "KPH");
+      gear = std::to_string(vehicle.currentGear);
+      SetText(vehicleUI.currentSpeed, speed);
+      SetText(vehicleUI.currentGear, gear);
+      if (vehicleUI.nitroBar) vehicleUI.nitroBar->SetFillAmount(vehicle.nitroCapacity);
+      needleSpeed = vehicle.currentSpeed;
+      shown = true;
+    });
   }
 
-  const float t = car && vehicleUI.maxNeedleAngle != 0
-                      ? car->currentSpeed / vehicleUI.maxNeedleAngle * vehicleUI.rotationMultiplier
+  const float t = shown && vehicleUI.maxNeedleAngle != 0
+                      ? needleSpeed / vehicleUI.maxNeedleAngle * vehicleUI.rotationMultiplier
                       : 0.0f;
   vehicleUI.needleRotation =
       vehicleUI.minNeedleAngle + (vehicleUI.maxNeedleAngle - vehicleUI.minNeedleAngle) * std::clamp(t, 0.0f, 1.0f);
@@ -343,7 +350,7 @@ void RaceUI::VehicleGUI() {
   };
   find3D(vehicleUI.speedText3D, "3DSpeedText");
   find3D(vehicleUI.gearText3D, "3DGearText");
-  if (!car) return;
+  if (!shown) return;
   if (vehicleUI.speedText3D) vehicleUI.speedText3D->text = speed;
   if (vehicleUI.gearText3D) vehicleUI.gearText3D->text = gear;
 }

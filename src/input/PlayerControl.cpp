@@ -13,6 +13,7 @@
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/VehicleControls.h"
 
 using engine::Input;
 
@@ -30,6 +31,7 @@ float Value(const engine::Ref<UIButton>& button) { return button ? button->input
 
 void PlayerControl::OnCreate() {
   car_controller = GetComponent<Car_Controller>();
+  bike_controller = GetComponent<Motorbike_Controller>();
 }
 
 void PlayerControl::OnStart() {
@@ -148,13 +150,14 @@ void PlayerControl::Pause() {
 
 void PlayerControl::SendInputs(float accel, float brake, float steer, float handbrake, bool nitro) {
   if (brake > 0) accel = 0;
-  if (Car_Controller* car = car_controller.get()) {
-    car->motorInput = accel;
-    car->brakeInput = brake;
-    car->steerInput = steer;
-    car->handbrakeInput = handbrake;
-    car->usingNitro = nitro;
-  }
+  vehicle_controls::ForEach(car_controller.get(), bike_controller.get(), [&](auto& vehicle) {
+    vehicle.motorInput = accel;
+    vehicle.brakeInput = brake;
+    vehicle.steerInput = steer;
+    // A two-wheeler has no handbrake.
+    if constexpr (requires { vehicle.handbrakeInput; }) vehicle.handbrakeInput = handbrake;
+    vehicle.usingNitro = nitro;
+  });
 }
 
 void PlayerControl::Respawn() {
@@ -204,6 +207,7 @@ void PlayerControl::OnDisable() {
 void PlayerControl::Describe(engine::TypeBuilder<PlayerControl>& type) {
   type.Field("inputType", &PlayerControl::inputType)
       .Field("car_controller", &PlayerControl::car_controller)
+      .Field("bike_controller", &PlayerControl::bike_controller)
       .Field("inputController", &PlayerControl::inputController)
       .Field("autoDetect", &PlayerControl::autoDetect)
       .Field("mobileSteerType", &PlayerControl::mobileSteerType)

@@ -6,6 +6,7 @@
 #include "engine/input/KeyCode.h"
 
 class Car_Controller;
+class Motorbike_Controller;
 class PlayerCamera;
 
 // The player's driver of a vehicle: every frame it reads the keyboard, the game controller or
@@ -20,6 +21,7 @@ class PlayerControl : public engine::Component {
 
   InputTypes inputType = InputTypes::Automatic;
   engine::Ref<Car_Controller> car_controller;
+  engine::Ref<Motorbike_Controller> bike_controller;
   InputController inputController = InputController::Keyboard;
   bool autoDetect = true;
   MobileSteerType mobileSteerType = MobileSteerType::TiltToSteer;

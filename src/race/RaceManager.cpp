@@ -32,6 +32,7 @@
 #include "replay/GhostVehicle.h"
 #include "replay/ReplayManager.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/VehicleControls.h"
 #include "vehicles/DriftPointController.h"
 
 using engine::SceneObject;
@@ -394,7 +395,7 @@ engine::Sequence RaceManager::Countdown(float delay) {
 
 void RaceManager::StartRace() {
   for (Statistics* racer : scene().FindComponents<Statistics>()) {
-    if (Car_Controller* car = racer->GetComponent<Car_Controller>()) car->controllable = true;
+    vehicle_controls::ForEach(racer->object(), [](auto& vehicle) { vehicle.controllable = true; });
     if (_raceType == RaceType::Elimination &&
         std::find(eliminationList.begin(), eliminationList.end(), racer) == eliminationList.end()) {
       eliminationList.emplace_back(racer);

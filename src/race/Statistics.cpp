@@ -19,6 +19,7 @@
 #include "race/RankManager.h"
 #include "replay/GhostVehicle.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/VehicleControls.h"
 
 using RaceType = RaceManager::RaceType;
 using TimerType = RaceManager::TimerType;
@@ -256,8 +257,7 @@ void Statistics::RegisterCheckpoint(Checkpoint::CheckpointType type, float timeA
       ShowInfo("+ " + RaceManager::FormatTime(timeAdd), 1);
     }
   } else if (manager._raceType == RaceType::SpeedTrap) {
-    float speed = 0;
-    if (const Car_Controller* car = GetComponent<Car_Controller>()) speed = car->currentSpeed;
+    const float speed = vehicle_controls::Read(object(), 0.0f, [](const auto& vehicle) { return vehicle.currentSpeed; });
     speedRecord += speed;
     engine::EventLog::Emit("checkpoint",
                            {{"racer", RaceManager::RacerLabel(*this)}, {"kind", CheckpointKind(type)}, {"value", speed}});

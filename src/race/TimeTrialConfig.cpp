@@ -9,6 +9,7 @@
 #include "race/Statistics.h"
 #include "replay/GhostVehicle.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/VehicleControls.h"
 
 void TimeTrialConfig::OnStart() {
   RaceManager* manager = RaceManager::instance.get();
@@ -27,7 +28,7 @@ void TimeTrialConfig::OnStart() {
 }
 
 void TimeTrialConfig::SetControllable(bool controllable) {
-  if (Car_Controller* car = GetComponent<Car_Controller>()) car->controllable = controllable;
+  vehicle_controls::ForEach(object(), [&](auto& vehicle) { vehicle.controllable = controllable; });
 }
 
 void TimeTrialConfig::OnTriggerEnter(engine::Collider& other) { EnterTrigger(other.object()); }
