@@ -54,7 +54,7 @@ TEST_F(MotorbikeTest, AtTopSpeedItStaysUprightOnItsWheelsWithFiveSixthsOfTheLock
   EXPECT_NEAR(bike->lean, 0, 1) << "straight ahead";
   EXPECT_GT(bike->transform().position().y, -0.05f) << "on its wheels";
   EXPECT_NEAR(std::fabs(bike->transform().position().x), 0, 0.5f) << "and going straight";
-  EXPECT_NEAR(bike->currentSteerAngle, 25, 0.2f);
+  EXPECT_NEAR(bike->currentSteerAngle, bike->maxSteerAngle * 5 / 6, 0.05f);
 }
 
 TEST_F(MotorbikeTest, InASteadyTurnItLeansIntoTheTurnByItsYawRate) {
@@ -115,7 +115,9 @@ TEST_F(MotorbikeTest, TheRidersHandsStayOnTheGripsAndItsBootsOnThePegs) {
   auto gap = [&](engine::AvatarIKGoal goal, const char* target) {
     return glm::length(rig->EndBone(goal)->transform().position() - bars.parent()->Find(target)->transform().position());
   };
-  float worst = 0, deepestLean = 0;
+  // The default lock, wider than the shipped bike's, swings the grips furthest.
+  bike->maxSteerAngle = 30;
+  float worst = 0, deepestLean = 0, widestLock = 0;
   // Full lock one way, the other, and a lean at speed, checked every frame.
   for (float steer : {1.0f, -1.0f, 0.6f}) {
     bike->steerInput = steer;
@@ -129,10 +131,11 @@ TEST_F(MotorbikeTest, TheRidersHandsStayOnTheGripsAndItsBootsOnThePegs) {
         worst = std::max(worst, gap(goal, target));
       }
       deepestLean = std::max(deepestLean, std::fabs(bike->lean));
+      widestLock = std::max(widestLock, std::fabs(bike->frontWheelCollider->steerAngle));
     }
   }
   EXPECT_GT(deepestLean, 15) << "the check covered a real lean";
-  EXPECT_GT(std::fabs(bike->frontWheelCollider->steerAngle), 15) << "and the lock";
+  EXPECT_GT(widestLock, 25) << "and the lock";
   EXPECT_LT(worst, 0.003f);
 }
 
