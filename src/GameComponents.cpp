@@ -54,6 +54,7 @@
 #include "vehicles/IKRacer.h"
 #include "vehicles/Motorbike_Controller.h"
 #include "vehicles/NitroController.h"
+#include "effects/Reflection.h"
 #include "effects/Skidmark.h"
 #include "vehicles/SurfaceManager.h"
 #include "vehicles/Wheels.h"
@@ -186,4 +187,8 @@ void RegisterGameComponents() {
   registry.Add<SurfaceManager>("SurfaceManager");
   registry.Add<Wheels>("Wheels");
   registry.Add<Skidmark>("Skidmark");
+  registry.AddEnum<Reflection::ReflectionQuality>("ReflectionQuality", {{"Low", Reflection::ReflectionQuality::Low},
+                                                                        {"Medium", Reflection::ReflectionQuality::Medium},
+                                                                        {"High", Reflection::ReflectionQuality::High}});
+  registry.Add<Reflection>("Reflection");
 }

@@ -96,6 +96,8 @@ def scenery(name, centre):
     # The grandstand faces the finish straight from the left, just past the line.
     place("Grandstand", -(CLEARANCE + 20), 40, 90, clearance=CLEARANCE)
 
+    pond_entries = pond(centre, ground)
+
     # Buildings first (they need the most room), set back and facing the road.
     for x0, z0, heading in frames(centre, 55.0):
         if rng.random() < 0.35:
@@ -141,4 +143,56 @@ def scenery(name, centre):
         placements.append(placement)
     return [{"name": "Scenery", "components": [{
         "type": "MeshScatter", "models": [f"models/scenery/{model}.obj" for model in models], "material": MATERIAL,
-        "placements": placements}]}]
+        "placements": placements}]}] + pond_entries
+
+
+POND_RADIUS = 9.0
+POND_CLEARANCE = 16.0  # from the centre line to the nearest water: beyond the barriers and the verge
+
+
+def disc(radius, sides=28, lift=0.0):
+    """A flat, upward-facing polygon as an inline mesh (centre fan), with texture coordinates."""
+    vertices, uv, triangles = [[0, lift, 0]], [[0.5, 0.5]], []
+    for k in range(sides):
+        a = 2 * math.pi * k / sides
+        # A little wobble in the shore, so it reads as a pond and not a manhole.
+        r = radius * (1 + 0.08 * math.sin(3 * a) + 0.05 * math.sin(5 * a + 1))
+        vertices.append([round(math.sin(a) * r, 3), lift, round(math.cos(a) * r, 3)])
+        uv.append([round(0.5 + 0.5 * math.sin(a), 3), round(0.5 + 0.5 * math.cos(a), 3)])
+    for k in range(sides):
+        # Facing up: (b - a) x (c - a) points along +y.
+        triangles += [0, 1 + k, 1 + (k + 1) % sides]
+    return {"vertices": vertices, "uv": uv, "triangles": triangles, "normals": [[0, 1, 0]] * len(vertices)}
+
+
+def pond(centre, ground):
+    """A still pond on the outside of the lap's first real bend, where a drifting bus swings wide
+    past it: its water mirrors the sky, the trees and the buses (a Reflection on the "Water"
+    layer, which weak phones switch off through the stored graphics level)."""
+    points = frames(centre, 4.0)
+    start = points[0][2]
+    for x0, z0, heading in points:
+        turn = math.atan2(math.sin(heading - start), math.cos(heading - start))
+        if abs(turn) < math.radians(30):
+            continue
+        side = -1 if turn > 0 else 1  # away from the way the road turns
+        rx, rz = math.cos(heading) * side, -math.sin(heading) * side
+        for extra in range(0, 30, 2):
+            offset = POND_CLEARANCE + POND_RADIUS + extra
+            x, z = x0 + rx * offset, z0 + rz * offset
+            if ground.road_distance(x, z, offset + POND_RADIUS) >= POND_CLEARANCE + POND_RADIUS:
+                ground.take(x, z, POND_RADIUS * 1.3)
+                return [{"name": "Pond", "layer": "Water", "position": [round(x, 2), 0.06, round(z, 2)], "components": [
+                    {"type": "MeshFilter", "mesh": disc(POND_RADIUS)},
+                    {"type": "MeshRenderer", "materials": ["materials/Water.json"], "castShadows": False},
+                    {"type": "Reflection", "reflectionQuality": "Medium", "m_ReflectLayers": REFLECTED_LAYERS}],
+                    "children": [{"name": "Bank", "position": [0, -0.03, 0], "components": [
+                        {"type": "MeshFilter", "mesh": disc(POND_RADIUS * 1.18, lift=0.0)},
+                        {"type": "MeshRenderer", "materials": ["materials/Verge.json"], "castShadows": False}]}]}]
+        return []
+    return []
+
+
+# What the water mirrors: everything on the Default and Vehicle layers (scenery, buses, gantry),
+# not the ground, whose own picture would only repeat the grass around the pond.
+REFLECTED_LAYERS = (1 << 0) | (1 << 7)

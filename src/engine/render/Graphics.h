@@ -56,6 +56,11 @@ class Graphics {
   static bool invertCulling() { return invertCulling_; }
   static void SetInvertCulling(bool invert) { invertCulling_ = invert; }
 
+  // Cameras draw the sun's shadows only while this holds; a mirror's companion camera turns
+  // it off to save the shadow pass when it is told to spare the lights.
+  static bool shadowsAllowed() { return shadowsAllowed_; }
+  static void SetShadowsAllowed(bool allowed) { shadowsAllowed_ = allowed; }
+
   // The last whole frame's costs, and the running counts of the frame being drawn.
   static const RenderStats& lastFrame() { return lastFrame_; }
   static RenderStats& frameInProgress() { return inProgress_; }
@@ -65,6 +70,7 @@ class Graphics {
   static inline Backend* backend_ = nullptr;
   static inline OverlayFactory overlayFactory_ = nullptr;
   static inline bool invertCulling_ = false;
+  static inline bool shadowsAllowed_ = true;
   static inline RenderStats lastFrame_{};
   static inline RenderStats inProgress_{};
 };

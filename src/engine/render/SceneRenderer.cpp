@@ -466,7 +466,7 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     const float mode = look.fogMode == FogMode::Linear ? 1.0f : look.fogMode == FogMode::Exponential ? 2.0f : 3.0f;
     pass_.fog = {mode, look.fogDensity, look.fogStartDistance, look.fogEndDistance};
   }
-  const bool shadows = sun && sun->shadows != LightShadows::None && look.shadowDistance > 0 &&
+  const bool shadows = Graphics::shadowsAllowed() && sun && sun->shadows != LightShadows::None && look.shadowDistance > 0 &&
                        DrawShadowMap(camera, *sun, look.shadowDistance, renderers);
   if (!shadows) pass_.shadow = Vec4(0);
 
