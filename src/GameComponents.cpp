@@ -38,6 +38,8 @@
 #include "frontend/LoadingOverlay.h"
 #include "frontend/LoadingScript.h"
 #include "frontend/MainMenu_Tarmaro.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/ModesSelection.h"
 #include "frontend/MyGameManager.h"
 #include "frontend/PlayerSelection.h"
 #include "frontend/ShiningItem.h"
@@ -112,6 +114,8 @@ void RegisterGameComponents() {
   registry.Add<LoadingOverlay>("LoadingOverlay");
   registry.Add<PlayerSelection>("PlayerSelection");
   registry.Add<SpecsFiller>("SpecsFiller");
+  registry.Add<ModesSelection>("ModesSelection");
+  registry.Add<LevelSelection>("LevelSelection");
   registry.Add<OpponentControl>("OpponentControl");
   registry.AddEnum<OpponentControl::AiState>("AiState", {{"FollowingPath", OpponentControl::AiState::FollowingPath},
                                                          {"Overtaking", OpponentControl::AiState::Overtaking}});

@@ -220,6 +220,7 @@ void MyGameManager::Restartbtn() {
 void MyGameManager::Nextbtn() {
   engine::Time::SetTimeScale(1);
   GlobalScripts::CurrLevelIndex += 1;
+  GlobalScripts::levelPageOnArrival = true;
   engine::Scenes::Load("ModesLevelsSelection");
 }
 

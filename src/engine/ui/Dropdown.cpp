@@ -13,7 +13,11 @@ void Dropdown::Describe(TypeBuilder<Dropdown>& type) {
       .Field("selectedItemColor", &Dropdown::selectedItemColor)
       .Field("value", &Dropdown::value_)
       .Field("onValueChanged", &Dropdown::onValueChanged);
-  type.Method("SetValue", &Dropdown::SetValue).Method("Show", &Dropdown::Show).Method("Hide", &Dropdown::Hide);
+  type.Method("SetValue", &Dropdown::SetValue)
+      .Method("Next", &Dropdown::Next)
+      .Method("Previous", &Dropdown::Previous)
+      .Method("Show", &Dropdown::Show)
+      .Method("Hide", &Dropdown::Hide);
 }
 
 int Dropdown::Normalize(int value) const {

@@ -28,6 +28,9 @@ class Dropdown : public Selectable {
   int value() const { return Normalize(value_); }
   // Fires onValueChanged only when the index, once brought within the options, changes.
   void SetValue(int value);
+  // One entry on or back, staying within the options: what a stepper's plus and minus do.
+  void Next() { SetValue(value() + 1); }
+  void Previous() { SetValue(value() - 1); }
   void SetValueWithoutNotify(int value) {
     value_ = Normalize(value);
     ShowValue();

@@ -53,6 +53,16 @@ void UIEvent::Invoke(const MethodArgument& ownValue) const {
       Log::Error("UI event call " + what + ": the target object is missing");
       continue;
     }
+    // The object itself shows or hides: a button that opens a panel needs no script for it.
+    if (call.component == "SceneObject") {
+      const MethodArgument argument = ArgumentOf(call, ownValue);
+      if (call.method == "SetActive" && argument.kind == ArgumentKind::Bool) {
+        target->SetActive(argument.boolValue);
+      } else {
+        Log::Error("UI event call " + what + ": an object only takes SetActive with a Bool");
+      }
+      continue;
+    }
     Component* component = target->GetComponent(call.component);
     if (!component) {
       Log::Error("UI event call " + what + ": '" + target->Path() + "' has no " + call.component);

@@ -15,6 +15,9 @@ enum class EventArgument { None, Int, Float, Bool, String, Dynamic };
 // One method a UI element calls by name when it fires, wired in level data:
 //   {"target": "Canvas/Menu", "component": "MainMenu", "method": "SelectLevel",
 //    "argument": "Int", "intValue": 3}
+// The component "SceneObject" stands for the target object itself, whose one method is
+// SetActive with a Bool: {"target": "Canvas/Settings", "component": "SceneObject",
+// "method": "SetActive", "argument": "Bool", "boolValue": true}.
 struct EventCall {
   Ref<SceneObject> target;
   std::string component;  // registered type name of the target's component

@@ -114,6 +114,34 @@ TEST_F(UIEventTest, ABrokenCallLogsAnErrorAndTheNextOneStillRuns) {
   EXPECT_EQ(log.Count(LogLevel::Error, "Method 'TakeString' of UIProbe takes another kind of argument"), 1);
 }
 
+TEST_F(UIEventTest, ACallOnTheObjectItselfShowsOrHidesIt) {
+  SceneObject* panel = Create("Panel");
+  panel->SetActive(false);
+  ui::UIEvent event;
+  ui::EventCall show;
+  show.target = panel;
+  show.component = "SceneObject";
+  show.method = "SetActive";
+  show.argument = ui::EventArgument::Bool;
+  show.boolValue = true;
+  event.calls = {show};
+  event.Invoke();
+  EXPECT_TRUE(panel->activeSelf());
+
+  event.calls[0].boolValue = false;
+  event.Invoke();
+  EXPECT_FALSE(panel->activeSelf());
+
+  event.calls[0].method = "Destroy";
+  event.Invoke();
+  event.calls[0].method = "SetActive";
+  event.calls[0].argument = ui::EventArgument::Int;
+  event.Invoke();
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(log.Count(LogLevel::Error, "UI event call SceneObject.Destroy: an object only takes SetActive with a Bool"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "UI event call SceneObject.SetActive: an object only takes SetActive with a Bool"), 1);
+}
+
 TEST_F(UIEventTest, BadEventDataStopsTheLoadNamingTheField) {
   struct Case {
     const char* call;
