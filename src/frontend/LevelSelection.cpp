@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/GlobalScripts.h"
 #include "frontend/ModesSelection.h"
+#include "frontend/StoredData.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ engine::SceneObject* Lock(engine::SceneObject* button) { return Child(button, 1)
 engine::SceneObject* Marker(engine::SceneObject* button) { return Child(button, 2); }
 
 }  // namespace
-
-std::string LevelSelection::CounterKey(int mode) { return "Mission" + std::to_string(mode + 1); }
 
 std::vector<engine::Ref<engine::SceneObject>>* LevelSelection::LevelsOf(int mode) {
   std::vector<engine::Ref<engine::SceneObject>>* lists[] = {&Levels,  &Levels1, &Levels2, &Levels3,
@@ -50,8 +49,7 @@ void LevelSelection::OnEnable() {
 void LevelSelection::OnUpdate() { ShowCoins(); }
 
 void LevelSelection::ShowCoins() {
-  const engine::Prefs* prefs = engine::Prefs::Current();
-  if (Coins) Coins->text = "$" + std::to_string(prefs ? prefs->GetInt("Total_Currency") : 0);
+  if (Coins) Coins->text = "$" + std::to_string(StoredData::Coins());
 }
 
 // The open count is repaired on every opening (1..12, written back), then the first n levels of
@@ -60,12 +58,8 @@ void LevelSelection::OpenLevels() {
   const int mode = ModesSelection::modenumber;
   int* open = LevelOpenOf(mode);
   std::vector<engine::Ref<engine::SceneObject>>* list = LevelsOf(mode);
-  engine::Prefs* prefs = engine::Prefs::Current();
-  if (!open || !list || !prefs) return;
-  const std::string key = CounterKey(mode);
-  if (prefs->GetInt(key) <= 0) prefs->SetInt(key, 1);
-  if (prefs->GetInt(key) >= kLevelsPerMode) prefs->SetInt(key, kLevelsPerMode);
-  *open = prefs->GetInt(key);
+  if (!open || !list || !engine::Prefs::Current()) return;
+  *open = StoredData::ClampOpenLevels(mode);
   const std::vector<engine::Ref<engine::SceneObject>>& levels = *list;
   for (i = 0; i < *open && i < static_cast<int>(levels.size()); ++i) {
     engine::SceneObject* button = levels[i].get();

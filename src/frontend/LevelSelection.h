@@ -43,9 +43,6 @@ class LevelSelection : public engine::Component, public engine::ui::BackHandler 
   int i = 0;
   engine::Ref<engine::SceneObject> LoadingPanel;
 
-  // The counter of open levels of a mode: "Mission1" for mode 0 .. "Mission7" for mode 6.
-  static std::string CounterKey(int mode);
-
   void SelectLevel(int index);
   void NextOnLevels();
   void BackFromLevels();

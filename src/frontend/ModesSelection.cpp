@@ -9,6 +9,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "frontend/GlobalScripts.h"
+#include "frontend/StoredData.h"
 
 namespace {
 
@@ -40,10 +41,8 @@ int ModesSelection::ModeNumber(const std::string& text) {
 }
 
 void ModesSelection::OnStart() {
-  const engine::Prefs* prefs = engine::Prefs::Current();
-  // Only the main menu's slider writes "sound"; until it is first moved the slider shows full
-  // volume, so the button sound plays at full volume too.
-  if (Sound) Sound->volume = prefs ? prefs->GetFloat("sound", 1.0f) : 1.0f;
+  // Full volume until the menu's sound slider is first moved, as the slider shows it.
+  if (Sound) Sound->volume = StoredData::SoundVolume();
   ShowCoins();
   AllSelectorsOff();
   ShowStoredSettings();
@@ -73,8 +72,7 @@ void ModesSelection::OnUpdate() {
 }
 
 void ModesSelection::ShowCoins() {
-  const engine::Prefs* prefs = engine::Prefs::Current();
-  if (Coins) Coins->text = "$" + std::to_string(prefs ? prefs->GetInt("Total_Currency") : 0);
+  if (Coins) Coins->text = "$" + std::to_string(StoredData::Coins());
 }
 
 void ModesSelection::ShowStoredSettings() {

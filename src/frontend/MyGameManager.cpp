@@ -155,10 +155,9 @@ engine::Sequence MyGameManager::SuccessSequence() {
   const int won = temp * reward;
   Write(RewardText, Money(won));
   Write(CoinsText, Money(coins));
+  StoredData::AddCoins(won);
+  Write(TotalCoinsText, Money(StoredData::Coins()));
   engine::Prefs* prefs = Store();
-  const int total = (prefs ? prefs->GetInt("Total_Currency") : 0) + won;
-  if (prefs) prefs->SetInt("Total_Currency", total);
-  Write(TotalCoinsText, Money(total));
   GlobalScripts::CurrLevelIndex += 1;
   // A won level opens the next one only when it was the last one open.
   const std::string mode = prefs ? prefs->GetString("RaceType") : std::string();

@@ -141,7 +141,7 @@ TEST_F(BusSelectionTest, NextHandsTheOwnedBusToTheRace) {
   ASSERT_TRUE(Shown(Panel("Next Button")));
   Tap(Panel("Next Button"));
   EXPECT_EQ(prefs().GetString("PlayerVehicle"), "Minibus");
-  EXPECT_FALSE(At("Bus Audio/Click").GetComponent<engine::AudioSource>()->enabled());
+  EXPECT_EQ(scene().name(), "ModesLevelsSelection") << "on to the mode screen";
 }
 
 TEST_F(BusSelectionTest, TheBackKeyClosesTheQuestionFirstThenLeaves) {

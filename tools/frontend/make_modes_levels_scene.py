@@ -209,8 +209,9 @@ def scene():
             mode_page(),
             level_page(),
             laps_panel(),
-            # Where the menus' loading overlay goes; it shows nothing of its own yet.
-            {"name": "Loading", "active": False, "components": [ms.full()]},
+            # The brief veil of a page change, which keeps a second tap off the page under it.
+            ms.image("Loading", ms.full(), [0.01, 0.02, 0.05, 0.45], touchable=True, active=False,
+                     extra=[{"type": "LoadingOverlay", "seconds": 0.25}]),
         ]),
     ]}
 
