@@ -16,6 +16,11 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIQuery.h"
@@ -140,7 +145,8 @@ std::optional<std::string> CheckStep(const std::vector<std::string>& w, bool sho
     if (n >= 1 && w[1] == "scene") return n == 2 ? std::nullopt : std::optional<std::string>("scene takes NAME");
     if (n >= 1 && w[1] == "text") return n == 2 ? std::nullopt : std::optional<std::string>("text takes TEXT");
     if (n >= 1 && w[1] == "pref") return n == 3 ? std::nullopt : std::optional<std::string>("pref takes KEY VALUE");
-    return "takes scene NAME, text TEXT or pref KEY VALUE";
+    if (n >= 1 && w[1] == "value") return n == 3 ? std::nullopt : std::optional<std::string>("value takes TARGET VALUE");
+    return "takes scene NAME, text TEXT, pref KEY VALUE or value TARGET VALUE";
   }
   if (verb == "shot") {
     if (!shots) return "works only in omnibus screenshot";
@@ -262,6 +268,7 @@ std::optional<std::string> UIScriptRunner::Do(const UIScript::Step& step) {
   if (verb == "expect") {
     if (w[1] == "scene") return ExpectScene(w[2]);
     if (w[1] == "text") return ExpectText(w[2]);
+    if (w[1] == "value") return ExpectValue(w[2], w[3]);
     return ExpectPref(w[2], w[3]);
   }
   if (verb == "shot") {
@@ -369,6 +376,37 @@ std::optional<std::string> UIScriptRunner::ExpectScene(const std::string& name) 
 std::optional<std::string> UIScriptRunner::ExpectText(const std::string& text) const {
   if (engine::ui::UIQuery::FindText(engine_.scene(), text, ScreenWidth(), ScreenHeight())) return std::nullopt;
   return "not on screen in scene '" + engine_.scene().name() + "'; " + TextsOnScreen(engine_.scene());
+}
+
+// A control's value as the player sees it: a slider's or scroll bar's number, a toggle's on or
+// off, a drop-down's chosen entry, a text field's text.
+std::optional<std::string> UIScriptRunner::ExpectValue(const std::string& target, const std::string& value) const {
+  engine::SceneObject* object = engine_.scene().FindPath(target);
+  if (!object) {
+    if (engine::SceneObject* text = engine::ui::UIQuery::FindText(engine_.scene(), target, ScreenWidth(), ScreenHeight())) {
+      object = engine::ui::EventSystem::HandlerFor(text);
+    }
+  }
+  if (!object) return "no object path or text " + Quoted(target) + " in scene '" + engine_.scene().name() + "'";
+  auto number = [&](float found) -> std::optional<std::string> {
+    const auto wanted = Number(value);
+    if (wanted && std::fabs(found - *wanted) <= 1e-4 * std::max(1.0, std::fabs(*wanted))) return std::nullopt;
+    return "found " + engine::Prefs::FormatFloat(found);
+  };
+  if (const auto* slider = object->GetComponent<engine::ui::Slider>()) return number(slider->value());
+  if (const auto* bar = object->GetComponent<engine::ui::Scrollbar>()) return number(bar->value());
+  if (const auto* toggle = object->GetComponent<engine::ui::Toggle>()) {
+    const std::string found = toggle->isOn() ? "on" : "off";
+    return found == value ? std::nullopt : std::optional<std::string>("found " + found);
+  }
+  if (const auto* dropdown = object->GetComponent<engine::ui::Dropdown>()) {
+    const std::string found = dropdown->selectedText();
+    return found == value ? std::nullopt : std::optional<std::string>("found " + Quoted(found));
+  }
+  if (const auto* field = object->GetComponent<engine::ui::InputField>()) {
+    return field->text() == value ? std::nullopt : std::optional<std::string>("found " + Quoted(field->text()));
+  }
+  return NameOf(object) + " is no slider, scroll bar, toggle, drop-down or text field";
 }
 
 std::optional<std::string> UIScriptRunner::ExpectPref(const std::string& key, const std::string& value) const {

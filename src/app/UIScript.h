@@ -15,7 +15,8 @@ namespace app {
 
 // A UI script: what a player does and what they should see, one step a line (docs/cli.md):
 //   wait SECONDS | tap TARGET | type TEXT | key NAME | drag TARGET DX DY | autopilot on|off
-//   expect scene NAME | expect text TEXT | expect pref KEY VALUE | shot FILE.png
+//   expect scene NAME | expect text TEXT | expect pref KEY VALUE | expect value TARGET VALUE
+//   shot FILE.png
 // Words with spaces go in double quotes; a line starting with # is a comment.
 struct UIScript {
   struct Step {
@@ -65,6 +66,7 @@ class UIScriptRunner {
   std::optional<std::string> ExpectScene(const std::string& name) const;
   std::optional<std::string> ExpectText(const std::string& text) const;
   std::optional<std::string> ExpectPref(const std::string& key, const std::string& value) const;
+  std::optional<std::string> ExpectValue(const std::string& target, const std::string& value) const;
   void HoldPlayerBus();
 
   engine::Engine& engine_;

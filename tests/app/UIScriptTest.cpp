@@ -35,6 +35,7 @@ TEST_F(UIScriptTest, TapsTypesAndExpectsWhatThePlayerSees) {
       "type \"Ann Example\"\n"
       "key Return\n"
       "expect text \"Ann Example\"\n"
+      "expect value Canvas/Controls/Name \"Ann Example\"\n"
       "tap Play\n"
       "wait 0.5\n"
       "expect pref Laps 3\n");
@@ -56,6 +57,8 @@ TEST_F(UIScriptTest, AFailedStepStopsTheRunNamingTheLineAndWhatWasThere) {
       {"tap \"Omnibus UI toolkit\"\n", "'Canvas/Title' takes no taps"},
       {"tap \"Canvas/Hidden panel/Never shown\"\n", "'Canvas/Hidden panel/Never shown' is not on screen"},
       {"type Ann\n", "no text field is being edited"},
+      {"expect value Canvas/Controls/Name Bob\n", "expect value Canvas/Controls/Name Bob: found \"\""},
+      {"expect value Canvas/Title 3\n", "'Canvas/Title' is no slider"},
   };
   for (const Case& c : cases) {
     const ProgramOutcome outcome = RunScript(c.script);
