@@ -12,6 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UILayout.h"
 #include "race/RaceManager.h"
 #include "race/RankManager.h"
 #include "replay/ReplayManager.h"
@@ -356,6 +358,41 @@ void RaceUI::VehicleGUI() {
 }
 
 // ---- panels and lists ------------------------------------------------------------------------
+
+const std::vector<engine::ui::Rect>& RaceUI::RacePanelZones(float width, float height) {
+  const engine::Vec2 screen{width, height};
+  if (zonesFrame_ == engine::Time::frameCount() && zonesScreen_ == screen) return zones_;
+  zonesFrame_ = engine::Time::frameCount();
+  zonesScreen_ = screen;
+  zones_.clear();
+  if (!racePanel || !racePanel->activeInHierarchy()) return zones_;
+  for (const engine::SceneObject* element : racePanel->Descendants(false)) {
+    if (!element->activeInHierarchy() || !element->GetComponent<engine::ui::RectTransform>()) continue;
+    const auto* text = element->GetComponent<engine::ui::Text>();
+    const auto* picture = element->GetComponent<engine::ui::Image>();
+    const bool shows = (text && text->enabled() && !text->text.empty()) ||
+                       (picture && picture->enabled() && picture->color.a > 0.05f);
+    if (!shows) continue;
+    engine::ui::Rect r = engine::ui::UILayout::ScreenRect(*element, width, height);
+    // A veil over the whole screen is no zone of its own.
+    if (r.width * r.height > 0.4f * width * height) continue;
+    // A text without a backing shows only where its words are: about half its size per
+    // character wide (the HUD's bold face), one size tall, placed in its box as it is aligned.
+    if (text && !(picture && picture->enabled())) {
+      const engine::ui::Canvas* canvas = engine::ui::UILayout::CanvasOf(*element);
+      const float size = static_cast<float>(text->fontSize) * (canvas ? canvas->ScaleFactor(width, height) : 1.0f);
+      const float words = std::min(r.width, 0.52f * size * static_cast<float>(text->text.size()));
+      const float tall = std::min(r.height, size);
+      const int align = static_cast<int>(text->alignment);
+      r.x += (r.width - words) * (align % 3 == 0 ? 0.0f : align % 3 == 1 ? 0.5f : 1.0f);
+      r.y += (r.height - tall) * (align / 3 == 0 ? 1.0f : align / 3 == 1 ? 0.5f : 0.0f);
+      r.width = words;
+      r.height = tall;
+    }
+    zones_.push_back(r);
+  }
+  return zones_;
+}
 
 void RaceUI::UpdateUIPanels() {
   const RaceManager* manager = RaceManager::instance.get();

@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Sequence.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMesh.h"
 #include "race/Statistics.h"
@@ -145,6 +146,10 @@ class RaceUI : public engine::Component {
   std::string GetPrevLapTime() const;
   std::string GetBestLapTime() const;
 
+  // Where the race panel's texts, gauges and buttons are on a screen of this size (pixels from
+  // the bottom-left), for whatever the HUD should not be hidden under (the racer labels).
+  const std::vector<engine::ui::Rect>& RacePanelZones(float width, float height);
+
   // Panels and lists.
   void UpdateUIPanels();
   void RefreshInRaceStandings();
@@ -204,6 +209,10 @@ class RaceUI : public engine::Component {
 
   // A fade to black is on its way to another scene: further presses change nothing.
   bool leaving_ = false;
+  // RacePanelZones of this frame and screen size.
+  std::vector<engine::ui::Rect> zones_;
+  long long zonesFrame_ = -1;
+  engine::Vec2 zonesScreen_{0, 0};
   // The drift status showing now, so a newer status can end it.
   engine::SequenceId driftStatusSequence_ = 0;
 };

@@ -1,10 +1,15 @@
 #include "hud/RacerName.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "hud/RaceUI.h"
 #include "race/RaceManager.h"
 
 using engine::Vec3;
@@ -46,7 +51,77 @@ void RacerName::OnUpdate() {
   const bool visible = IsVisible(GetDistanceFromPlayer());
   if (visible) Display();
   const RaceManager* manager = RaceManager::instance.get();
-  ShowParts(manager && manager->_raceState == RaceManager::RaceState::Racing && visible);
+  const bool shown = manager && manager->_raceState == RaceManager::RaceState::Racing && visible;
+  ShowParts(shown);
+  if (!shown) return;
+  // Under the clocks, the standings or a button the label would muddle what the player reads
+  // there: it fades out of the way, and back once clear.
+  const float wanted = UnderHud() ? kUnderHudAlpha : 1.0f;
+  const float step = 4 * engine::Time::deltaTime();
+  fade_ = wanted > fade_ ? std::min(wanted, fade_ + step) : std::max(wanted, fade_ - step);
+  ApplyFade();
+}
+
+namespace {
+
+// The camera the labels are seen through: the last one drawn to the screen.
+const engine::Camera* ScreenCamera() {
+  const engine::Camera* found = nullptr;
+  for (const engine::Camera* camera : engine::Camera::allCameras()) {
+    if (!camera->targetTexture) found = camera;
+  }
+  return found;
+}
+
+bool Overlaps(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+bool RacerName::UnderHud() const {
+  RaceUI* hud = RaceUI::instance.get();
+  const engine::Camera* camera = ScreenCamera();
+  if (!hud || !camera) return false;
+  const float width = static_cast<float>(engine::Screen::width());
+  const float height = static_cast<float>(engine::Screen::height());
+  const std::vector<engine::ui::Rect>& zones = hud->RacePanelZones(width, height);
+  if (zones.empty()) return false;
+  const engine::Vec4 view = camera->pixelRect();
+  for (const engine::Ref<engine::ui::TextMesh>& part : {racerPosition, racerName, racerDistance}) {
+    if (!part || part->text.empty()) continue;
+    const Vec3 at = camera->WorldToScreenPoint(part->transform().position());
+    if (at.z <= camera->nearClipPlane) continue;
+    // The text's box as the HUD draws it: a line as tall as the line height seen at that
+    // distance, and about six tenths of that per character wide.
+    const float pixelsPerMetre = camera->orthographic
+                                     ? view.w / (2 * camera->orthographicSize)
+                                     : view.w / (2 * at.z * std::tan(glm::radians(camera->fieldOfView) / 2));
+    const float lineHeight = part->lineHeight * pixelsPerMetre;
+    const float lineWidth = 0.6f * lineHeight * static_cast<float>(part->text.size());
+    // The anchor names the point of the text on the label: rows upper, middle, lower; columns
+    // left, centre, right.
+    const int anchor = static_cast<int>(part->anchor);
+    const float bottom = at.y - lineHeight * (anchor / 3 == 0 ? 1.0f : anchor / 3 == 1 ? 0.5f : 0.0f);
+    const float left = at.x - lineWidth * (anchor % 3 == 0 ? 0.0f : anchor % 3 == 1 ? 0.5f : 1.0f);
+    const engine::ui::Rect box{left, bottom, lineWidth, lineHeight};
+    for (const engine::ui::Rect& zone : zones) {
+      if (Overlaps(box, zone)) return true;
+    }
+  }
+  return false;
+}
+
+void RacerName::ApplyFade() {
+  const engine::Ref<engine::ui::TextMesh> parts[] = {racerPosition, racerName, racerDistance};
+  if (looks_.empty()) {
+    for (const auto& part : parts) looks_.push_back(part ? Look{part->color.a, part->effectColor.a} : Look{});
+  }
+  for (size_t k = 0; k < std::size(parts); ++k) {
+    if (!parts[k]) continue;
+    parts[k]->color.a = looks_[k].text * fade_;
+    parts[k]->effectColor.a = looks_[k].outline * fade_;
+  }
 }
 
 void RacerName::Display() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
@@ -34,10 +36,22 @@ class RacerName : public engine::Component {
 
   static void Describe(engine::TypeBuilder<RacerName>& type);
 
+  // How much of a label shows while it lies under a part of the HUD.
+  static constexpr float kUnderHudAlpha = 0.15f;
+
  protected:
   void OnUpdate() override;
 
  private:
   bool IsVisible(float distance) const;
   void ShowParts(bool shown);
+  // Some text of the label lies on the screen over a text, gauge or button of the race HUD.
+  bool UnderHud() const;
+  void ApplyFade();
+
+  float fade_ = 1;
+  struct Look {
+    float text = 1, outline = 1;
+  };
+  std::vector<Look> looks_;  // the texts' own alphas, faded from
 };

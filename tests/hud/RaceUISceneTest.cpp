@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "cameras/CameraManager.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -111,6 +115,49 @@ TEST_F(RaceUISceneTest, ARaceShowsPositionLapClocksAndStandingsOnTheSceneHud) {
   EXPECT_EQ(players, 1);
 }
 
+TEST_F(RaceUISceneTest, TheMinimapInsetShowsTheOverheadCameraOverThePlayerExactlyWhileRacing) {
+  const CameraManager& cameras = *CameraManager::instance;
+  ASSERT_TRUE(cameras.minimapCamera);
+  const engine::Camera& minimap = *cameras.minimapCamera;
+  ASSERT_TRUE(minimap.targetTexture);
+  EXPECT_TRUE(minimap.orthographic);
+  // The inset shows the very texture the camera draws into.
+  const engine::SceneObject* inset = scene().FindPath("HUD/Race Panel/Minimap/Map");
+  ASSERT_NE(inset, nullptr);
+  EXPECT_EQ(engine::Texture::Load(inset->GetComponent<engine::ui::Image>()->sprite), minimap.targetTexture);
+  // The map markers are drawn on the minimap only.
+  const int mapLayer = 1 << engine::Layers::NameToLayer("Minimap");
+  EXPECT_NE(minimap.cullingMask & mapLayer, 0);
+  for (const auto& camera : {cameras.playerCamera, cameras.startingGridCamera, cameras.cinematicCamera}) {
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->cullingMask & mapLayer, 0) << camera->object().name;
+  }
+
+  ASSERT_TRUE(runner().RunUntil([] { return RaceManager::instance->raceStarted; }, 20));
+  RunSeconds(3);
+  EXPECT_TRUE(minimap.enabled());
+  EXPECT_TRUE(inset->activeInHierarchy());
+  const engine::SceneObject* player = scene().FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  const engine::Vec3 above = minimap.transform().position(), bus = player->transform().position();
+  EXPECT_NEAR(above.x, bus.x, 0.01f);
+  EXPECT_NEAR(above.z, bus.z, 0.01f);
+  EXPECT_GT(above.y, bus.y + 50);
+  EXPECT_LT(minimap.transform().forward().y, -0.99f) << "looking straight down";
+  // The way ahead is up on the map.
+  const engine::Vec3 up = minimap.transform().up(), ahead = player->transform().forward();
+  EXPECT_GT(glm::dot(glm::normalize(engine::Vec3(up.x, 0, up.z)), glm::normalize(engine::Vec3(ahead.x, 0, ahead.z))), 0.99f);
+
+  hud().PauseResume();
+  RunFrames(1);
+  EXPECT_FALSE(minimap.enabled());
+  EXPECT_FALSE(inset->activeInHierarchy());
+  hud().PauseResume();
+  RunFrames(1);
+  EXPECT_TRUE(minimap.enabled());
+  EXPECT_TRUE(inset->activeInHierarchy());
+}
+
 TEST_F(RaceUISceneTest, RestartFromThePauseScreenReloadsTheRaceAfterAFadeToBlack) {
   ASSERT_TRUE(runner().RunUntil([] { return RaceManager::instance && RaceManager::instance->_raceState == RaceManager::RaceState::Racing; }, 5));
   RunSeconds(2);
@@ -181,7 +228,8 @@ TEST_F(RaceUISceneTest, TheLayoutStaysOnScreenAndItsZonesApartOnPhonesAndTablets
         {"Race Panel/Race Info"},
         {"Race Panel/Current Lap Time", "Race Panel/Previous Lap Time", "Race Panel/Best Lap Time", "Race Panel/Total Time"},
         {"Race Panel/Speedometer", "Race Panel/Speedometer/Nitro"},
-        {"Race Panel/Countdown", "Race Panel/Wrong Way"}};
+        {"Race Panel/Countdown", "Race Panel/Wrong Way"},
+        {"Race Panel/Minimap"}};
     auto apart = [&](const std::vector<std::vector<std::string>>& groups) {
       for (size_t a = 0; a < groups.size(); ++a) {
         for (size_t b = a + 1; b < groups.size(); ++b) {
@@ -196,7 +244,7 @@ TEST_F(RaceUISceneTest, TheLayoutStaysOnScreenAndItsZonesApartOnPhonesAndTablets
     apart(zones);
     // The full-screen panels: lists, texts and buttons each in their own place.
     const std::string complete = "Race Complete Panel/";
-    apart({{complete + "Title"}, {complete + "Race Results/Header"}, {complete + "Race Results/Result 1", complete + "Race Results/Result 8"},
+    apart({{complete + "Title"}, {complete + "Provisional"}, {complete + "Race Results/Header"}, {complete + "Race Results/Result 1", complete + "Race Results/Result 8"},
            {complete + "Reward Currency", complete + "Reward Vehicle", complete + "Reward Track"},
            {complete + "Restart Button", complete + "Replay Button", complete + "Continue Button"}});
     const std::string replay = "Replay Panel/";

@@ -12,7 +12,12 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextMesh.h"
+#include "hud/RaceUI.h"
 #include "hud/RacerName.h"
 #include "hud/RacerPointer.h"
 #include "hud/WaypointArrow.h"
@@ -144,6 +149,63 @@ TEST_F(RacerLabelsTest, OnlyTheRacerOnePlaceAheadAndCloseInFrontIsLabelled) {
     scene().Destroy(racer);
     RunFrames(1);
   }
+}
+
+TEST_F(RacerLabelsTest, ALabelOverAPartOfTheHudFadesAndComesBackOnceClear) {
+  // A camera behind the player sees the racer ahead in the middle of the screen; the race
+  // panel holds one element there, which may be a zone or not.
+  manager->_raceState = RaceState::Racing;
+  SceneObject* eye = Create("Camera");
+  eye->transform().SetPosition({0, 2, -10});
+  eye->AddComponent<engine::Camera>();
+  SceneObject* canvas = Create("HUD");
+  canvas->AddComponent<engine::ui::Canvas>();
+  SceneObject* panel = Create("Race Panel", canvas);
+  auto* full = panel->AddComponent<engine::ui::RectTransform>();
+  full->anchorMin = {0, 0};
+  full->anchorMax = {1, 1};
+  full->sizeDelta = {0, 0};
+  SceneObject* banner = Create("Banner", panel);
+  banner->AddComponent<engine::ui::RectTransform>()->sizeDelta = {500, 160};
+  auto* words = banner->AddComponent<engine::ui::Text>();
+  words->fontSize = 64;
+  words->alignment = engine::ui::TextAnchor::MiddleCenter;
+  auto* hud = canvas->AddComponent<RaceUI>();
+  hud->racePanel = panel;
+
+  SceneObject* racer = MakeRacer("Racer", {0, 2, 15}, 0);
+  RacerName* label = MakeLabel(racer);
+  label->displayMode = RacerName::DisplayMode::AlwaysDisplay;
+  label->racerName->color.a = 0.9f;
+  struct Case {
+    const char* what;
+    std::string text;
+    bool active;
+    float alpha;  // of the name, after a second
+  };
+  const Case cases[] = {
+      {"a text over the label", "GO!", true, 0.9f * RacerName::kUnderHudAlpha},
+      {"an empty text is no zone", "", true, 0.9f},
+      {"under the text again", "Final Lap!", true, 0.9f * RacerName::kUnderHudAlpha},
+      {"a hidden element is no zone", "Final Lap!", false, 0.9f},
+  };
+  for (const Case& c : cases) {
+    words->text = c.text;
+    banner->SetActive(c.active);
+    RunSeconds(1);
+    ASSERT_TRUE(Shown(*label)) << c.what;
+    EXPECT_NEAR(label->racerName->color.a, c.alpha, 1e-4f) << c.what;
+    EXPECT_NEAR(label->racerName->effectColor.a, 0.75f * c.alpha / 0.9f, 1e-3f) << c.what;
+  }
+  // Moved clear of it, to the side, it eases back to full within a quarter of a second.
+  words->text = "GO!";
+  banner->SetActive(true);
+  RunSeconds(1);
+  racer->transform().SetPosition({14, 2, 15});
+  RunSeconds(0.1);
+  EXPECT_LT(label->racerName->color.a, 0.9f);
+  RunSeconds(0.3);
+  EXPECT_NEAR(label->racerName->color.a, 0.9f, 1e-4f);
 }
 
 TEST_F(RacerLabelsTest, InFrontMeansAlongThePlayersOwnHeading) {

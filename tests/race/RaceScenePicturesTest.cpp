@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UILayout.h"
 #include "race/HeadlessRace.h"
 #include "race/Statistics.h"
 #include "support/GameTest.h"
@@ -141,6 +142,22 @@ class RaceScenePicturesTest : public testing_support::GameTest {
         << "the bus is hidden";
   }
 
+  // The minimap inset: the overhead picture of the road, the player's green marker at its
+  // centre, where the way ahead points up.
+  void ExpectTheMinimap(const Image& image) {
+    const engine::SceneObject* inset = scene().FindPath("HUD/Race Panel/Minimap/Map");
+    ASSERT_NE(inset, nullptr);
+    const engine::ui::Rect r = engine::ui::UILayout::ScreenRect(*inset, kWidth, kHeight);
+    ASSERT_GT(r.width, 100.0f) << "a thumb-sized map";
+    const int x0 = static_cast<int>(r.x), x1 = static_cast<int>(r.x + r.width);
+    const int y0 = static_cast<int>(kHeight - r.y - r.height), y1 = static_cast<int>(kHeight - r.y);
+    EXPECT_LT(Share(image, x0, y0, x1, y1, [](const Color& c) { return Brightness(c) < 0.05f; }), 0.2f) << "a black map";
+    EXPECT_GT(Share(image, x0, y0, x1, y1, Road), 0.03f) << "no road on the map";
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, reach = static_cast<int>(r.width / 8);
+    auto marker = [](const Color& c) { return c.g > 0.65f && c.r < 0.45f && c.b < 0.5f; };
+    EXPECT_GT(Share(image, cx - reach, cy - reach, cx + reach, cy + reach, marker), 0.02f) << "no player marker mid-map";
+  }
+
   void ExpectWithinBudget() {
     const engine::RenderStats& stats = renderer_->stats();
     EXPECT_LE(stats.drawCalls, kDrawCallBudget);
@@ -180,6 +197,7 @@ TEST_F(RaceScenePicturesTest, TheGridBeforeTheStartAndTheRaceTwentySecondsInShow
   ExpectWithinBudget();
   SCOPED_TRACE("20 s into the race");
   ExpectARaceOnScreen(racing);
+  ExpectTheMinimap(racing);
   Keep(racing, "GamePlay-20s-1280x720.png");
 }
 

@@ -14,7 +14,7 @@ import json
 from pathlib import Path
 
 from racer_labels import (LABEL_HEIGHT, OPPONENT_COLOUR, PLAYER_COLOUR, PLAYER_POINTER_HEIGHT, POINTER_HEIGHT, arrow_mesh,
-                          marker)
+                          map_marker, marker)
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "resources" / "HUD"
@@ -62,7 +62,7 @@ def pointer(name, colour, height, scale):
     # Dipped nose down: from behind it reads as a marker pointing at the bus, from above as
     # the bus's heading.
     return {"name": name, "components": [{"type": "RacerPointer", "height": height}],
-            "children": [marker("Marker", colour, mesh, [70, 0, 0], scale)]}
+            "children": [marker("Marker", colour, mesh, [70, 0, 0], scale), map_marker(colour)]}
 
 
 def main():

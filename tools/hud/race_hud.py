@@ -11,6 +11,7 @@ they show and hide with it. The sprites come from make_hud_sprites.py.
 """
 
 from mobile_controls import mobile_controls
+from racer_labels import MINIMAP_TEXTURE
 
 ROOT = "HUD"
 RACE = f"{ROOT}/Race Panel"
@@ -164,6 +165,14 @@ def speedometer():
     ]}
 
 
+def minimap():
+    """Top right under the clocks, above the right-hand controls even on a 19.5:9 screen:
+    the overhead camera's picture of the road around the bus, in a dark frame."""
+    inset = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-10, -10]}
+    return image("Minimap", top_right(130, 162, 176, 176), PANEL_BACK, "textures/ui/RoundedBox.png", sliced=True,
+                 children=[image("Map", inset, [1, 1, 1, 1], MINIMAP_TEXTURE)])
+
+
 def race_panel():
     return {"name": "Race Panel", "components": [full()], "children": [
         text("Rank", top_left(20, 8, 360, 64), 56, align="MiddleLeft"),
@@ -172,6 +181,7 @@ def race_panel():
         # Under the clocks' height, so a 4:3 screen still has room for it between the corners.
         text("Race Info", top_centre(150, 460, 60), 28),
         *clocks(),
+        minimap(),
         drift_panel(),
         image("Wrong Way Sign", centre(0, 60, 460, 96), [0.85, 0.05, 0.05, 0.55], "textures/ui/RoundedBox.png",
               sliced=True, extra={"enabled": False}),
@@ -256,7 +266,9 @@ def race_complete_panel():
         *racer_rows("Result", RESULT_COLUMNS, 120, 40, 26),
     ]}
     return screen_panel("Race Complete Panel", [
-        text("Title", top_centre(18, 900, 64), 56, GOLD_TEXT, value="RACE RESULTS"),
+        text("Title", top_centre(10, 900, 54), 50, GOLD_TEXT, value="RACE RESULTS"),
+        # Under the title while a score can still be beaten by racers on track.
+        text("Provisional", top_centre(66, 900, 20), 18, "#ff9d3f"),
         race_results,
         drift_results,
         # Above the buttons, so a short wide screen keeps them apart from the rows.
@@ -343,6 +355,7 @@ def race_ui():
         "raceResultsPanel": f"{COMPLETE}/Race Results",
         "driftResultsPanel": drift_results,
         "raceResults": rows_of(f"{COMPLETE}/Race Results/Result", result_fields),
+        "provisionalText": f"{COMPLETE}/Provisional",
         "driftResults": {
             "totalPoints": f"{drift_results}/Total Points", "driftRaceTime": f"{drift_results}/Drift Race Time",
             "bestDrift": f"{drift_results}/Best Drift", "longestDrift": f"{drift_results}/Longest Drift",

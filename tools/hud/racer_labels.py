@@ -18,6 +18,17 @@ LABEL_HEIGHT = 8.1           # the name line, metres above the racer's origin
 PLAYER_POINTER_HEIGHT = 7.6
 ARROW_HEIGHT = 5.0           # metres above the ground, just over the player's roof
 
+# The minimap: an overhead camera 100 m up looks down on the 120 m around the player's bus and
+# sees the layer "Minimap", where each pointer carries a big flat arrow of the racer's colour
+# along its heading; the chase, grid and replay cameras leave that layer out.
+MINIMAP_LAYER = "Minimap"
+MINIMAP_LAYER_BIT = 8         # its place in assets/project.json
+WORLD_CULLING_MASK = ~(1 << MINIMAP_LAYER_BIT)
+MINIMAP_TEXTURE = "rendertextures/Minimap.json"
+MINIMAP_HEIGHT = 100.0
+MINIMAP_HALF_SIZE = 60.0      # metres from the map's centre to its edge
+MAP_MARKER_LENGTH = 11.0      # metres: a bus is 9 to 12.5 m, and this reads at 1/150 scale
+
 TEMPLATES = {"racerName": "HUD/RacerName", "playerPointer": "HUD/PlayerPointer",
              "opponentPointer": "HUD/OpponentPointer"}
 
@@ -80,6 +91,31 @@ def marker(name, colour, mesh, rotation, scale=1.0):
         {"type": "MeshFilter", "mesh": mesh},
         {"type": "MeshRenderer", "materials": [{"shader": "Unlit", "color": colour}], "castShadows": False,
          "receiveShadows": False}]}
+
+
+def map_marker(colour):
+    """The racer on the minimap: a flat arrow along its heading, over the pointer."""
+    mesh = arrow_mesh(length=MAP_MARKER_LENGTH, head_width=MAP_MARKER_LENGTH * 0.8,
+                      shaft_width=MAP_MARKER_LENGTH * 0.35, thickness=0.6, head_share=0.5)
+    entry = marker("Map Marker", colour, mesh, [0, 0, 0])
+    entry["layer"] = MINIMAP_LAYER
+    entry["position"] = [0, 2, 0]
+    return entry
+
+
+def minimap_camera():
+    """The overhead camera drawing the minimap into its texture. It turns with the player's
+    bus, so the way ahead is always up."""
+    return {"name": "Minimap Camera", "position": [0, MINIMAP_HEIGHT, 0], "rotation": [90, 0, 0], "components": [
+        {"type": "Camera", "orthographic": True, "orthographicSize": MINIMAP_HALF_SIZE, "nearClipPlane": 1,
+         "farClipPlane": MINIMAP_HEIGHT + 50, "depth": -10, "clearFlags": "SolidColor",
+         "backgroundColor": [0.35, 0.5, 0.3, 1], "targetTexture": MINIMAP_TEXTURE},
+        {"type": "MinimapFollowTarget", "height": MINIMAP_HEIGHT, "followPosition": True, "followRotation": True}]}
+
+
+def minimap_texture():
+    """The render texture the minimap camera draws into and the HUD shows."""
+    return {"width": 320, "height": 320, "depth": 16}
 
 
 def waypoint_arrow_objects():

@@ -22,7 +22,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "hud"))
 from mobile_controls import input_objects  # noqa: E402
 from outcome_panels import manager_fields, outcome_panels  # noqa: E402
 from race_hud import hud  # noqa: E402
-from racer_labels import race_manager_fields, waypoint_arrow_objects  # noqa: E402
+from racer_labels import (MINIMAP_TEXTURE, WORLD_CULLING_MASK, minimap_camera, minimap_texture,  # noqa: E402
+                          race_manager_fields, waypoint_arrow_objects)
 from scenery import scenery  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -332,28 +333,30 @@ def scene():
         sound_manager(),
         {"name": "Cameras", "children": [
             {"name": "Grid Camera", "position": [-14, 7, 12], "rotation": [18, 160, 0], "components": [
-                {"type": "Camera", "fieldOfView": 55, "farClipPlane": 1500}]},
+                {"type": "Camera", "fieldOfView": 55, "farClipPlane": 1500, "cullingMask": WORLD_CULLING_MASK}]},
             # A bus is four times a car's length, and so is the one tailgating the player: the chase
             # view sits close and high enough that its sight line clears a bus roof (3.2 m) at the
             # tailgater's front, 7 m behind the player's centre.
             {"name": "Player Camera", "position": [0, 4, -70], "components": [
-                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500},
+                {"type": "Camera", "fieldOfView": 60, "farClipPlane": 1500, "cullingMask": WORLD_CULLING_MASK},
                 # On the grid it stands higher, over the bus behind, so the player's own bus and
                 # its marker fill the view until the start.
                 {"type": "PlayerCamera", "distance": 15, "height": 7, "lookAtHeight": 2,
                  "gridDistance": 18, "gridHeight": 9}]},
             # Replays: from the spot nearest the player's bus, zooming in as it comes near.
             {"name": "Cinematic Camera", "position": [0, 5, -20], "components": [
-                {"type": "Camera", "enabled": False, "fieldOfView": 60, "farClipPlane": 1500},
+                {"type": "Camera", "enabled": False, "fieldOfView": 60, "farClipPlane": 1500,
+                 "cullingMask": WORLD_CULLING_MASK},
                 {"type": "CinematicCamera", "CameraPositionsParent": "Cinematic Spots/Spots 0",
-                 "Cinematic_Camera": [f"Cinematic Spots/Spots {k}" for k in range(len(CINEMATIC_GROUPS))]}]}]},
+                 "Cinematic_Camera": [f"Cinematic Spots/Spots {k}" for k in range(len(CINEMATIC_GROUPS))]}]},
+            minimap_camera()]},
         cinematic_camera_objects(),
         hud(outcome_panels()),
         *input_objects(),
         *waypoint_arrow_objects(),
         {"name": "CameraManager", "components": [{
             "type": "CameraManager", "startingGridCamera": "Cameras/Grid Camera", "playerCamera": "Cameras/Player Camera",
-            "cinematicCamera": "Cameras/Cinematic Camera"}]},
+            "cinematicCamera": "Cameras/Cinematic Camera", "minimapCamera": "Cameras/Minimap Camera"}]},
         {"name": "MyGameManager", "components": [{
             "type": "MyGameManager",
             "SpawnPointforSpeedTrap": "SpeedTrapGrid",
@@ -378,6 +381,10 @@ def scene():
 def main():
     OUT.write_text(json.dumps(scene(), indent=1) + "\n")
     print(f"wrote {OUT.relative_to(ROOT)}")
+    texture = ROOT / "assets" / MINIMAP_TEXTURE
+    texture.parent.mkdir(parents=True, exist_ok=True)
+    texture.write_text(json.dumps(minimap_texture()) + "\n")
+    print(f"wrote {texture.relative_to(ROOT)}")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 namespace engine {
 
 class Camera;
+class GpuResources;
 class Scene;
 
 // What one frame cost the renderer (all zero when nothing draws).
@@ -39,10 +40,12 @@ class Graphics {
   // Draws over the cameras' pictures at the end of each frame (the UI), with the renderer's
   // GL context current. Every renderer makes its own from the factory, so its GL objects
   // live and die with that context.
+  // Draws over the cameras' pictures with the scene renderer's own GPU objects, so a picture
+  // shows the render textures the cameras drew into this frame.
   class Overlay {
    public:
     virtual ~Overlay() = default;
-    virtual void Draw(Scene& scene, int width, int height) = 0;
+    virtual void Draw(Scene& scene, int width, int height, GpuResources& gpu) = 0;
   };
   using OverlayFactory = std::unique_ptr<Overlay> (*)(bool gles);
   static void SetOverlayFactory(OverlayFactory factory) { overlayFactory_ = factory; }

@@ -570,7 +570,7 @@ void SceneRenderer::RenderFrame(Scene& scene, GLuint screen, int width, int heig
   f.BindFramebuffer(GL_FRAMEBUFFER, screen_);
   if (overlay_) {
     f.Viewport(0, 0, width, height);
-    overlay_->Draw(scene, width, height);
+    overlay_->Draw(scene, width, height, gpu_);
   }
   if (++frames_ % 120 == 0) gpu_.Collect();
   Graphics::EndFrame();

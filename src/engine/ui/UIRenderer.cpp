@@ -148,13 +148,13 @@ int UIRenderer::BuildFrameVertices(Scene& scene, int width, int height, std::vec
   return data ? data->TotalVtxCount : 0;
 }
 
-void UIRenderer::Draw(Scene& scene, int width, int height) {
+void UIRenderer::Draw(Scene& scene, int width, int height, GpuResources& gpu) {
   ImDrawData* data = BuildFrame(scene, width, height, textures_);
   if (!program_ || !data || data->TotalIdxCount == 0) return;
-  Upload(*data, width, height);
+  Upload(*data, width, height, gpu);
 }
 
-void UIRenderer::Upload(const ImDrawData& data, int width, int height) {
+void UIRenderer::Upload(const ImDrawData& data, int width, int height, GpuResources& gpu) {
   f.Enable(GL_BLEND);
   f.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   f.Disable(GL_DEPTH_TEST);
@@ -189,7 +189,7 @@ void UIRenderer::Upload(const ImDrawData& data, int width, int height) {
       if (cmd.TextureId != UIFonts::AtlasTextureId()) {
         auto found = std::find_if(textures_.begin(), textures_.end(), [&](const auto& t) { return static_cast<const void*>(t.get()) == cmd.TextureId; });
         if (found == textures_.end()) continue;
-        texture = gpu_.TextureObject(*found);
+        texture = gpu.TextureObject(*found);
         alphaOnly = false;
       }
       f.BindTexture(GL_TEXTURE_2D, texture);

@@ -30,17 +30,16 @@ class UIRenderer : public Graphics::Overlay {
   // The same, telling only how many vertices the frame holds.
   static int BuildFrameVertices(Scene& scene, int width, int height, std::vector<std::shared_ptr<const Texture>>& textures);
 
-  void Draw(Scene& scene, int width, int height) override;
+  void Draw(Scene& scene, int width, int height, GpuResources& gpu) override;
   bool ready() const { return program_ != 0; }
 
  private:
-  void Upload(const ImDrawData& data, int width, int height);
+  void Upload(const ImDrawData& data, int width, int height, GpuResources& gpu);
 
   GLuint program_ = 0;
   GLint projectionAt_ = -1, textureAt_ = -1, alphaOnlyAt_ = -1;
   GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   GLuint atlas_ = 0;
-  GpuResources gpu_;
   std::vector<std::shared_ptr<const Texture>> textures_;
 };
 
