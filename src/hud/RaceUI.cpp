@@ -487,8 +487,12 @@ void RaceUI::FillDriftResults() {
 
 void RaceUI::ShowReplayProgress() {
   const ReplayManager* replay = ReplayManager::instance.get();
-  if (!replay || !progressBar) return;
-  progressBar->SetFillAmount(replay->ReplayPercent);
+  if (!replay) return;
+  if (progressBar) progressBar->SetFillAmount(replay->ReplayPercent);
+  const int speed = replay->PlaybackSpeed;
+  const std::string how = speed == 0 ? "PAUSED" : speed < 0 ? "REWIND x" + std::to_string(-speed)
+                                                  : speed > 1 ? "x" + std::to_string(speed) : "";
+  SetText(replaySpeedText, how);
 }
 
 // ---- what the race flow writes -------------------------------------------------------------------
@@ -679,6 +683,7 @@ void RaceUI::Describe(engine::TypeBuilder<RaceUI>& type) {
   type.Field("rewardTexts", &RaceUI::rewardTexts);
   type.Field("replayPanel", &RaceUI::replayPanel);
   type.Field("progressBar", &RaceUI::progressBar);
+  type.Field("replaySpeedText", &RaceUI::replaySpeedText);
   type.Field("screenFade", &RaceUI::screenFade);
   type.Field("fadeSpeed", &RaceUI::fadeSpeed);
   type.Field("fadeOnStart", &RaceUI::fadeOnStart);

@@ -125,6 +125,8 @@ class RaceUI : public engine::Component {
   Rewards rewardTexts;
   engine::Ref<engine::SceneObject> replayPanel;
   engine::Ref<engine::ui::Image> progressBar;
+  // Beside the replay bar: how the replay runs ("PAUSED", "x2", "REWIND"), empty at normal speed.
+  engine::Ref<engine::ui::Text> replaySpeedText;
   engine::Ref<engine::ui::Image> screenFade;
   float fadeSpeed = 0.5f;
   bool fadeOnStart = true;

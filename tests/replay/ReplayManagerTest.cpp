@@ -48,6 +48,7 @@ class ReplayTest : public testing_support::GameTest {
     replayPanel = Create("Replay Panel", &race.hud->object());
     race.hud->replayPanel = replayPanel;
     race.hud->progressBar = Create("Progress Bar", replayPanel)->AddComponent<engine::ui::Image>();
+    race.hud->replaySpeedText = Create("Speed", replayPanel)->AddComponent<engine::ui::Text>();
     race.hud->screenFade = Create("Screen Fade", &race.hud->object())->AddComponent<engine::ui::Image>();
     race.hud->screenFade->color.a = 0;
     race.hud->fadeOnStart = false;
@@ -128,17 +129,19 @@ TEST_F(ReplayTest, SpeedsPauseAndTheEndsMoveTheFrameAsTheReplayRulesSay) {
     int steps;
     std::vector<int> frames;   // the frame after each step
     int speedAfter;
+    const char* speedShown;
   };
   const Case cases[] = {
-      {"normal", 10, {}, 3, {11, 12, 13}, 1},
-      {"double", 10, {2}, 3, {12, 14, 16}, 2},
-      {"double pressed twice is normal", 10, {2, 2}, 2, {11, 12}, 1},
-      {"rewind to the start turns forward", 6, {-1}, 6, {5, 4, 3, 2, 3, 4}, 1},
-      {"a fast rewind stops at the first frame", 4, {-5}, 2, {0, 1}, 1},
-      {"paused", 10, {0}, 3, {10, 10, 10}, 0},
-      {"paused twice plays on", 10, {0, 0}, 2, {11, 12}, 1},
+      {"normal", 10, {}, 3, {11, 12, 13}, 1, ""},
+      {"double", 10, {2}, 3, {12, 14, 16}, 2, "x2"},
+      {"double pressed twice is normal", 10, {2, 2}, 2, {11, 12}, 1, ""},
+      {"rewind to the start turns forward", 6, {-1}, 6, {5, 4, 3, 2, 3, 4}, 1, ""},
+      {"rewinding", 30, {-1}, 2, {29, 28}, -1, "REWIND x1"},
+      {"a fast rewind stops at the first frame", 4, {-5}, 2, {0, 1}, 1, ""},
+      {"paused", 10, {0}, 3, {10, 10, 10}, 0, "PAUSED"},
+      {"paused twice plays on", 10, {0, 0}, 2, {11, 12}, 1, ""},
       // Starting over lands on the first frames, where any speed turns normal.
-      {"past the end starts over", last - 3, {2}, 3, {0, 2, 3}, 1},
+      {"past the end starts over", last - 3, {2}, 3, {0, 2, 3}, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,6 +160,9 @@ TEST_F(ReplayTest, SpeedsPauseAndTheEndsMoveTheFrameAsTheReplayRulesSay) {
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(replay->PlaybackSpeed, c.speedAfter);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.speedAfter == 0 ? 0.0f : 1.0f);
+    // The replay screen says how it runs.
+    RunFrames(1);
+    EXPECT_EQ(race.hud->replaySpeedText->text, c.speedShown);
   }
 }
 
@@ -220,6 +226,20 @@ TEST_F(ReplayTest, AutomaticReplayRunsBehindTheResultsOnlyWithARecording) {
       EXPECT_EQ(replay->CurrentFrame, at + 2);
     }
   }
+}
+
+TEST_F(ReplayTest, ThePlayersKnockOutEndsTheRecordingWhileTheOthersRaceOn) {
+  RunFrames(1);
+  race.AddDrivers(scene(), {{"Player Bus Driver", 24}, {"Coach", 21}, {"Minibus", 19}});
+  RunSeconds(15);
+  ASSERT_EQ(replay->replayState, ReplayState::Recording);
+  race.manager->KnockoutRacer(race.Player(scene()));
+  EXPECT_EQ(replay->replayState, ReplayState::NONE);
+  const int frames = replay->TotalFrames;
+  EXPECT_GT(frames, 100);
+  RunSeconds(2);
+  EXPECT_EQ(replay->GetTotalFrames(), frames);
+  EXPECT_FALSE(race.manager->raceCompleted);
 }
 
 TEST_F(ReplayTest, ViewingWithoutARecordingChangesNothing) {

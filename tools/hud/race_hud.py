@@ -298,6 +298,7 @@ def replay_panel():
     Pressing a speed again returns to normal play."""
     return {"name": "Replay Panel", "active": False, "components": [full()], "children": [
         text("Title", top_left(28, 24, 300, 50), 40, GOLD_TEXT, align="MiddleLeft", value="REPLAY"),
+        text("Speed", top_left(28, 78, 300, 40), 32, align="MiddleLeft"),
         image("Progress Back", bottom_centre(0, 44, 900, 22), [0, 0, 0, 0.6], "textures/ui/RoundedBox.png", sliced=True),
         image("Progress Bar", bottom_centre(0, 44, 900, 22), GOLD_TEXT,
               extra={"imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0}),
@@ -366,6 +367,7 @@ def race_ui():
             "rewardTrack": f"{COMPLETE}/Reward Track"},
         "replayPanel": f"{ROOT}/Replay Panel",
         "progressBar": f"{ROOT}/Replay Panel/Progress Bar",
+        "replaySpeedText": f"{ROOT}/Replay Panel/Speed",
         "screenFade": f"{ROOT}/Screen Fade",
         "menuScene": "MainMenu",
     }
