@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cameras/CameraManager.h"
+#include "effects/Skidmark.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -102,16 +103,8 @@ void ReplayManager::DisableInputs() {
 }
 
 void ReplayManager::ResetRaceValues() {
-  // Tyre marks belong to the race that made them; a replay from the top draws its own. The
-  // marks live on the scene's "Skidmark" component, reached by name so the replay does not
-  // depend on the effects being built in.
-  auto clear = [](engine::SceneObject& part) {
-    if (engine::Component* marks = part.GetComponent("Skidmark")) engine::CallMethod(*marks, "ClearSkidmarks");
-  };
-  for (engine::SceneObject* root : scene().roots()) {
-    clear(*root);
-    for (engine::SceneObject* part : root->Descendants(true)) clear(*part);
-  }
+  // Tyre marks belong to the race that made them; a replay from the top draws its own.
+  if (Skidmark* marks = scene().FindComponent<Skidmark>()) marks->ClearSkidmarks();
 }
 
 void ReplayManager::Playback() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/EventLog.h"
 #include "engine/core/Time.h"
+#include "effects/Skidmark.h"
 #include "engine/ui/Image.h"
 #include "race/RaceFlowScene.h"
 #include "replay/ReplayManager.h"
@@ -177,6 +178,35 @@ TEST_F(ReplayTest, RunningPastTheEndFadesInFromBlack) {
   EXPECT_GT(race.hud->screenFade->color.a, 0.9f);
   RunSeconds(4);
   EXPECT_LE(race.hud->screenFade->color.a, 0.0f);
+}
+
+TEST_F(ReplayTest, TyreMarksAreClearedWhenTheReplayStartsFromTheTopOrStartsOver) {
+  auto* marks = Create("Skidmarks")->AddComponent<Skidmark>();
+  RaceToTheEnd();
+  auto layMark = [&] {
+    const int first = marks->AddSkidMark({0, 0, 0}, {0, 1, 0}, 1, -1);
+    return marks->AddSkidMark({0, 0, 2}, {0, 1, 0}, 1, first);
+  };
+  struct Case {
+    const char* what;
+    int from;
+    bool fromView;  // started by viewing the replay, else by running past its end
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"a first viewing", 0, true, true},
+      {"a second viewing from where the last one stopped", 40, true, false},
+      {"running past the end", -3, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int section = layMark();
+    ASSERT_GT(marks->Opacity(section), 0.0f);
+    replay->CurrentFrame = c.from < 0 ? replay->TotalFrames + c.from : c.from;
+    if (c.fromView) replay->ViewReplay();
+    else RunFrames(2);
+    EXPECT_EQ(marks->Opacity(section) == 0.0f, c.cleared);
+  }
 }
 
 TEST_F(ReplayTest, ExitReturnsToTheResultsWithTimeRunningAndTheBusesStillReplaying) {
