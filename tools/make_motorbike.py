@@ -264,6 +264,20 @@ def rider():
     }
 
 
+def camera_positions():
+    """The player camera's views from the bike, in the order the switch steps through them: the
+    rider's eyes (the head turns), close behind the rider, and low over the front wheel. On the
+    body, not the chassis, so they stay level through a lean."""
+    def placement(name, mode, position, rotation):
+        return {"name": name, "layer": "Vehicle", "position": position, "rotation": rotation,
+                "components": [{"type": "ChildCameraPosition", "mode": mode}]}
+    return {"name": "Camera Positions", "layer": "Vehicle", "children": [
+        placement("Rider", "FirstPerson", [0, 1.62, 0.12], [6, 0, 0]),
+        placement("Close Behind", "Fixed", [0, 2.3, -5.2], [12, 0, 0]),
+        placement("Front Wheel", "Fixed", [0.25, 0.55, 1.0], [2, 0, 0]),
+    ]}
+
+
 def motorbike(player):
     mount_y = RADIUS + TRAVEL * 0.5
     wheel_colliders = []
@@ -338,6 +352,7 @@ def motorbike(player):
             {"name": "NitroSound", "layer": "Vehicle", "position": [0, 0.4, -0.8], "components": [
                 {"type": "AudioSource", "clip": "sounds/vehicles/nitro.wav", "loop": True, "volume": 0,
                  "spatialBlend": 1, "minDistance": 3, "playOnAwake": False}]},
+            camera_positions(),
         ],
     }
 
