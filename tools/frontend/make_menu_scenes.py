@@ -70,12 +70,12 @@ def loading_overlay(name):
 
 def splash_scene(name, component, caption):
     """A title card over the showroom; `component` opens the next scene when its wait is over."""
-    camera = orbit_camera("Turntable/Pivot", 17, 4.5, 8, start_angle=200)
+    camera = orbit_camera("Turntable/High Pivot", 27, 4, 8, start_angle=125)
     root = canvas("Splash Canvas", [
         page("Page", [
-            shining(image("Title Plate", centre(0, 60, 820, 190), [0.05, 0.08, 0.18, 0.85], ms.ROUNDED, sliced=True,
-                          children=[label("Title", full(), "OMNIBUS", 120, ms.GOLD)])),
-            label("Tagline", centre(0, -70, 900, 50), "Bus racing on closed tracks", ms.BODY, ms.TEXT),
+            shining(image("Title Plate", top_centre(40, 820, 170), [0.05, 0.08, 0.18, 0.85], ms.ROUNDED, sliced=True,
+                          children=[label("Title", full(), "OMNIBUS", 112, ms.GOLD)])),
+            label("Tagline", top_centre(222, 900, 50), "Bus racing on closed tracks", ms.BODY, ms.TEXT),
             label("Caption", bottom_centre(60, 700, 44), caption, ms.BODY, ms.TEXT_DIM,
                   extra=[{"type": "TextAlpha", "fadeSpeed": 1.5}]),
         ], backdrop=[0.02, 0.04, 0.10, 0.45]),

@@ -80,6 +80,8 @@ def turntable(children, radius=9.0):
         {"name": "Showcase", "position": [0, 0.18, 0], "children": children},
         # What the camera circles: the middle of a bus, not its wheels.
         {"name": "Pivot", "position": [0, 1.6, 0]},
+        # Above the bus: a camera aimed here shows the bus low on the screen, under a title.
+        {"name": "High Pivot", "position": [0, 4.0, 0]},
     ]}
 
 
