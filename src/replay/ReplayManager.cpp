@@ -12,6 +12,8 @@
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/Motorbike_Controller.h"
+#include "vehicles/VehicleControls.h"
 
 engine::Ref<ReplayManager> ReplayManager::instance;
 
@@ -39,6 +41,9 @@ void ReplayManager::BindRacers(const std::vector<Statistics*>& allRacers) {
     record.racer = racer;
     record.carController = racer ? racer->GetComponent<Car_Controller>() : nullptr;
     record.rigidbody = racer ? racer->GetComponent<engine::Rigidbody>() : nullptr;
+    record.motorbikeController = racer ? racer->GetComponent<Motorbike_Controller>() : nullptr;
+    record.motorbikeChassis = record.motorbikeController ? record.motorbikeController->chassis : nullptr;
+    record.motorbikeChassisState.clear();
   }
 }
 
@@ -64,16 +69,24 @@ void ReplayManager::Record() {
       // A racer gone from the scene keeps its last frame, so every record stays step for step.
       const VehicleState last = record.vehicleState.empty() ? VehicleState() : record.vehicleState[record.vehicleState.size() - 1];
       record.vehicleState.push_back(last);
+      if (!record.motorbikeChassisState.empty()) record.motorbikeChassisState.push_back(record.motorbikeChassisState.back());
       continue;
+    }
+    if (const engine::SceneObject* chassis = record.motorbikeChassis.get()) {
+      record.motorbikeChassisState.push_back(chassis->transform().localRotation);
     }
     const engine::Transform& pose = racer->transform();
     const engine::Rigidbody* body = record.rigidbody.get();
     const Car_Controller* car = record.carController.get();
+    const Motorbike_Controller* bike = record.motorbikeController.get();
+    auto input = [&](auto field) { return vehicle_controls::Read(car, bike, 0.0f, field); };
     record.vehicleState.push_back(VehicleState(pose.position(), pose.rotation(),
                                                body ? body->velocity() : engine::Vec3(0),
                                                body ? body->angularVelocity() : engine::Vec3(0),
-                                               car ? car->motorInput : 0.0f, car ? car->brakeInput : 0.0f,
-                                               car ? car->handbrakeInput : 0.0f, car ? car->steerInput : 0.0f));
+                                               input([](const auto& v) { return v.motorInput; }),
+                                               input([](const auto& v) { return v.brakeInput; }),
+                                               car ? car->handbrakeInput : 0.0f,
+                                               input([](const auto& v) { return v.steerInput; })));
   }
 }
 
@@ -93,6 +106,12 @@ void ReplayManager::ViewReplay() {
   DisableInputs();
   if (RaceManager* manager = RaceManager::instance.get()) manager->SwitchRaceState(RaceManager::RaceState::Replay);
   replayState = ReplayState::Playing;
+  // From the first step on, before any bike's own lean step could run.
+  for (const Racer& record : racers) {
+    if (Motorbike_Controller* bike = record.motorbikeController.get()) {
+      bike->playbackPosesChassis = !record.motorbikeChassisState.empty();
+    }
+  }
   if (CurrentFrame <= 2) ResetRaceValues();
 }
 
@@ -123,6 +142,7 @@ void ReplayManager::Playback() {
         if (static_cast<size_t>(CurrentFrame) < record.vehicleState.size()) {
           SetVehicleStateFromReplayFrame(*racer, record.vehicleState[static_cast<size_t>(CurrentFrame)], normal);
         }
+        PoseChassis(record);
       }
     }
   }
@@ -141,11 +161,23 @@ void ReplayManager::SetVehicleStateFromReplayFrame(engine::SceneObject& racer, c
     body->SetAngularVelocity(frame.AngularVelocity);
   }
   if (!body || !normal) racer.transform().SetPositionAndRotation(frame.Position, frame.Rotation);
-  if (Car_Controller* car = racer.GetComponent<Car_Controller>()) {
-    car->motorInput = frame.Throttle;
-    car->brakeInput = frame.Brake;
-    car->handbrakeInput = frame.Handbrake;
-    car->steerInput = frame.Steer;
+  vehicle_controls::ForEach(racer, [&](auto& vehicle) {
+    vehicle.motorInput = frame.Throttle;
+    vehicle.brakeInput = frame.Brake;
+    if constexpr (requires { vehicle.handbrakeInput; }) vehicle.handbrakeInput = frame.Handbrake;
+    vehicle.steerInput = frame.Steer;
+  });
+}
+
+void ReplayManager::PoseChassis(const Racer& record) const {
+  Motorbike_Controller* bike = record.motorbikeController.get();
+  if (!bike) return;
+  // With the lean recorded the chassis shows it frame by frame; without, the bike leans by the
+  // recorded turning as it did in the race.
+  const bool recorded = static_cast<size_t>(CurrentFrame) < record.motorbikeChassisState.size();
+  bike->playbackPosesChassis = recorded;
+  if (recorded && record.motorbikeChassis) {
+    record.motorbikeChassis->transform().localRotation = record.motorbikeChassisState[static_cast<size_t>(CurrentFrame)];
   }
 }
 
@@ -171,6 +203,9 @@ void ReplayManager::PauseReplay() {
 }
 
 void ReplayManager::ExitReplay() {
+  for (const Racer& record : racers) {
+    if (Motorbike_Controller* bike = record.motorbikeController.get()) bike->playbackPosesChassis = false;
+  }
   if (RaceManager* manager = RaceManager::instance.get()) manager->SwitchRaceState(RaceManager::RaceState::Complete);
   AdjustPlaybackSpeed(1);
 }

@@ -10,6 +10,7 @@
 #include "replay/FrameTrack.h"
 
 class Car_Controller;
+class Motorbike_Controller;
 class Statistics;
 
 // Records the whole race, one frame per racer every physics step, and afterwards plays it
@@ -25,6 +26,12 @@ class ReplayManager : public engine::Component {
     FrameTrack vehicleState;
     engine::Ref<Car_Controller> carController;
     engine::Ref<engine::Rigidbody> rigidbody;
+    // A bike's leaning chassis, and its local rotation at every recorded frame. Kept in memory
+    // only: a replay read from a file carries none, and the bike then leans by the recorded
+    // turning itself.
+    engine::Ref<Motorbike_Controller> motorbikeController;
+    engine::Ref<engine::SceneObject> motorbikeChassis;
+    std::vector<engine::Quat> motorbikeChassisState;
   };
 
   static constexpr int kMaxRacers = 100;
@@ -66,4 +73,5 @@ class ReplayManager : public engine::Component {
   void BindRacers(const std::vector<Statistics*>& allRacers);
   void Record();
   void Playback();
+  void PoseChassis(const Racer& record) const;
 };

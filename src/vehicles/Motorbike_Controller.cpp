@@ -227,7 +227,6 @@ void Motorbike_Controller::SteerHelper() {
 
 void Motorbike_Controller::ChassisLean() {
   if (!chassis || playbackPosesChassis) return;
-  if (RaceManager::instance && RaceManager::instance->_raceState == RaceManager::RaceState::Replay) return;
   const engine::Vec3 v = transform().InverseTransformDirection(rigid->velocity());
   const engine::Vec3 w = transform().InverseTransformDirection(rigid->angularVelocity());
   // Into the turn: turning right (a positive yaw rate) going forwards leans to the right.

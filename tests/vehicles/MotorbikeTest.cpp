@@ -5,6 +5,8 @@
 
 #include "engine/animation/HumanoidRig.h"
 #include "engine/physics/WheelCollider.h"
+#include "race/Statistics.h"
+#include "replay/ReplayManager.h"
 #include "vehicles/BusTestScene.h"
 #include "vehicles/Motorbike_Controller.h"
 
@@ -137,6 +139,35 @@ TEST_F(MotorbikeTest, TheRidersHandsStayOnTheGripsAndItsBootsOnThePegs) {
   EXPECT_GT(deepestLean, 15) << "the check covered a real lean";
   EXPECT_GT(widestLock, 25) << "and the lock";
   EXPECT_LT(worst, 0.003f);
+}
+
+TEST_F(MotorbikeTest, AReplayDrivesTheBikeThroughItsInputsAndShowsTheRecordedLean) {
+  Ground();
+  Motorbike_Controller* bike = Bike({0, 0.1f, 0});
+  auto* replay = Create("Replay")->AddComponent<ReplayManager>();
+  RunFrames(1);
+  replay->GetRacersAndStartRecording({bike->object().GetComponent<Statistics>()});
+  bike->motorInput = 0.6f;
+  bike->steerInput = 0.5f;
+  RunSeconds(4);
+  replay->StopRecording();
+  const ReplayManager::Racer& record = replay->racers.front();
+  ASSERT_EQ(record.motorbikeChassisState.size(), record.vehicleState.size()) << "a chassis pose per frame";
+  EXPECT_FLOAT_EQ(record.vehicleState[record.vehicleState.size() - 1].Throttle, 0.6f);
+
+  bike->motorInput = bike->steerInput = 0;
+  const float leanBefore = bike->lean;
+  replay->ViewReplay();
+  for (int frame = 0; frame < 150; ++frame) {
+    RunFrames(1);
+    const size_t at = static_cast<size_t>(replay->CurrentFrame);
+    ASSERT_LT(at, record.motorbikeChassisState.size());
+    EXPECT_GT(glm::dot(bike->chassis->transform().localRotation, record.motorbikeChassisState[at]), 0.99999f);
+    EXPECT_FLOAT_EQ(bike->motorInput, record.vehicleState[at].Throttle);
+  }
+  EXPECT_FLOAT_EQ(bike->lean, leanBefore) << "the bike's own lean waits while the replay poses its chassis";
+  replay->ExitReplay();
+  EXPECT_FALSE(bike->playbackPosesChassis);
 }
 
 }  // namespace
