@@ -11,6 +11,7 @@
 #include "cameras/MinimapFollowTarget.h"
 #include "cameras/OrbitAroundCamera.h"
 #include "cameras/PlayerCamera.h"
+#include "hud/FirstRaceHint.h"
 #include "hud/FramerateCounter.h"
 #include "hud/RaceUI.h"
 #include "hud/RacerName.h"
@@ -136,6 +137,7 @@ void RegisterGameComponents() {
   registry.Add<TextAlpha>("TextAlpha");
   registry.Add<TypeWriterEffect>("TypeWriterEffect");
   registry.Add<FramerateCounter>("FramerateCounter");
+  registry.Add<FirstRaceHint>("FirstRaceHint");
   registry.AddEnum<RacerName::DisplayMode>("DisplayMode", {{"OnlyRankAhead", RacerName::DisplayMode::OnlyRankAhead},
                                                            {"AlwaysDisplay", RacerName::DisplayMode::AlwaysDisplay}});
   registry.Add<RacerName>("RacerName");

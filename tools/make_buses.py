@@ -26,29 +26,34 @@ G = 9.81
 BUSES = [
     dict(name="CityBus", shown="City Bus", paint="#f2b705", length=12.0, width=2.55, height=3.1, mass=11000,
          com_y=0.85, radius=0.5, wheelbase=6.0, rear_overhang=3.0, propulsion="RWD",
-         topSpeed=62, engineTorque=4200, boost=2500, brakeTorque=7000, brakeForce=38000, handbrakeTourque=16000,
+         topSpeed=62, engineTorque=7000, boost=18500, brakeTorque=7000, brakeForce=38000, handbrakeTourque=16000,
          maxSteerAngle=34, maxReverseSpeed=20, antiRollAmount=30000, downforce=250, steerHelper=0.8, traction=0.5,
-         nitroStrength=5, nitroAddedSpeed=20, nitroDepletionRate=0.25, nitroRegenerationRate=0.1, numberOfGears=6),
+         nitroStrength=5, nitroAddedSpeed=20, nitroDepletionRate=0.25, nitroRegenerationRate=0.1, wheelDampingRate=61,
+         numberOfGears=6),
     dict(name="Coach", shown="Coach", paint="#2c5fa8", length=12.5, width=2.55, height=3.5, mass=13000,
          com_y=1.0, radius=0.52, wheelbase=6.6, rear_overhang=3.2, propulsion="RWD",
-         topSpeed=78, engineTorque=5400, boost=3000, brakeTorque=8000, brakeForce=42000, handbrakeTourque=18000,
+         topSpeed=78, engineTorque=7200, boost=19500, brakeTorque=8000, brakeForce=42000, handbrakeTourque=18000,
          maxSteerAngle=28, maxReverseSpeed=18, antiRollAmount=42000, downforce=320, steerHelper=0.9, traction=0.5,
-         nitroStrength=4, nitroAddedSpeed=25, nitroDepletionRate=0.2, nitroRegenerationRate=0.08, numberOfGears=7),
+         nitroStrength=4, nitroAddedSpeed=25, nitroDepletionRate=0.2, nitroRegenerationRate=0.08, wheelDampingRate=59,
+         numberOfGears=7),
     dict(name="SchoolBus", shown="School Bus", paint="#ffb000", length=10.8, width=2.45, height=3.0, mass=9000,
          com_y=0.8, radius=0.48, wheelbase=5.6, rear_overhang=2.6, propulsion="RWD",
-         topSpeed=58, engineTorque=4200, boost=2400, brakeTorque=6500, brakeForce=34000, handbrakeTourque=15000,
+         topSpeed=58, engineTorque=6000, boost=17000, brakeTorque=6500, brakeForce=34000, handbrakeTourque=15000,
          maxSteerAngle=36, maxReverseSpeed=20, antiRollAmount=26000, downforce=220, steerHelper=0.7, traction=0.8,
-         nitroStrength=5.5, nitroAddedSpeed=15, nitroDepletionRate=0.3, nitroRegenerationRate=0.14, numberOfGears=5),
+         nitroStrength=5.5, nitroAddedSpeed=15, nitroDepletionRate=0.3, nitroRegenerationRate=0.14, wheelDampingRate=50,
+         numberOfGears=5),
     dict(name="DoubleDecker", shown="Double Decker", paint="#c8102e", length=11.2, width=2.55, height=4.2, mass=12500,
          com_y=1.15, radius=0.5, wheelbase=5.9, rear_overhang=2.9, propulsion="RWD",
-         topSpeed=55, engineTorque=4600, boost=2600, brakeTorque=7500, brakeForce=40000, handbrakeTourque=17000,
+         topSpeed=55, engineTorque=7400, boost=23500, brakeTorque=7500, brakeForce=40000, handbrakeTourque=17000,
          maxSteerAngle=32, maxReverseSpeed=16, antiRollAmount=55000, downforce=300, steerHelper=1.0, traction=0.6,
-         nitroStrength=6, nitroAddedSpeed=18, nitroDepletionRate=0.25, nitroRegenerationRate=0.1, numberOfGears=6),
+         nitroStrength=6, nitroAddedSpeed=18, nitroDepletionRate=0.25, nitroRegenerationRate=0.1, wheelDampingRate=91,
+         numberOfGears=6),
     dict(name="Minibus", shown="Minibus", paint="#f4f1e8", length=8.8, width=2.3, height=2.8, mass=5500,
          com_y=0.7, radius=0.42, wheelbase=4.6, rear_overhang=2.0, propulsion="FWD",
-         topSpeed=80, engineTorque=1900, boost=1200, brakeTorque=4000, brakeForce=19000, handbrakeTourque=9000,
+         topSpeed=80, engineTorque=3500, boost=10500, brakeTorque=4000, brakeForce=19000, handbrakeTourque=9000,
          maxSteerAngle=38, maxReverseSpeed=25, antiRollAmount=16000, downforce=150, steerHelper=0.6, traction=0.4,
-         nitroStrength=4.5, nitroAddedSpeed=22, nitroDepletionRate=0.35, nitroRegenerationRate=0.12, numberOfGears=6),
+         nitroStrength=4.5, nitroAddedSpeed=22, nitroDepletionRate=0.35, nitroRegenerationRate=0.12, wheelDampingRate=17.8,
+         numberOfGears=6),
 ]
 
 TRAVEL = 0.3
@@ -60,7 +65,7 @@ DAMPING_RATIO = 0.35
 
 TUNING_FIELDS = ["topSpeed", "engineTorque", "boost", "brakeTorque", "brakeForce", "handbrakeTourque", "maxSteerAngle",
                  "maxReverseSpeed", "antiRollAmount", "downforce", "steerHelper", "traction", "nitroStrength",
-                 "nitroAddedSpeed", "nitroDepletionRate", "nitroRegenerationRate", "numberOfGears"]
+                 "nitroAddedSpeed", "nitroDepletionRate", "nitroRegenerationRate", "numberOfGears", "wheelDampingRate"]
 
 # The models carry their colours; these draw them (shared, so like parts of every bus draw together).
 BODY = "materials/BusBody.json"

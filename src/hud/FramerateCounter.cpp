@@ -3,13 +3,20 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 void FramerateCounter::OnStart() {
   fpsText = GetComponent<engine::ui::Text>();
   timeleft = updateInterval;
+  if (toggleKey != engine::KeyCode::None) shown = false;
+  if (engine::ui::Text* text = fpsText.get()) text->SetEnabled(shown);
 }
 
 void FramerateCounter::OnUpdate() {
+  if (toggleKey != engine::KeyCode::None && engine::Input::GetKeyDown(toggleKey)) {
+    shown = !shown;
+    if (engine::ui::Text* text = fpsText.get()) text->SetEnabled(shown);
+  }
   const float frameTime = engine::Time::deltaTime();
   // A paused game has frames of no game time; counting them would divide by zero and spoil
   // the reading after the pause, so they wait for the game to run again.
@@ -46,4 +53,6 @@ void FramerateCounter::Describe(engine::TypeBuilder<FramerateCounter>& type) {
   type.Field("frames", &FramerateCounter::frames);
   type.Field("timeleft", &FramerateCounter::timeleft);
   type.Field("color", &FramerateCounter::color);
+  type.Field("toggleKey", &FramerateCounter::toggleKey);
+  type.Field("shown", &FramerateCounter::shown);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Text.h"
 
 // The frame-rate readout: the average of the frames of each `updateInterval`, as "59 FPS",
@@ -16,6 +17,10 @@ class FramerateCounter : public engine::Component {
   int frames = 0;
   float timeleft = 0;
   engine::Color color = engine::Color::White();
+  // With a key set the readout starts hidden and the key shows and hides it; None keeps it
+  // always on.
+  engine::KeyCode toggleKey = engine::KeyCode::None;
+  bool shown = true;
 
   static void Describe(engine::TypeBuilder<FramerateCounter>& type);
 

@@ -5,6 +5,7 @@
 
 #include "cameras/PlayerCamera.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "hud/RaceUI.h"
@@ -17,6 +18,7 @@ engine::Ref<MobileControlManager> MobileControlManager::instance;
 namespace {
 
 constexpr const char* kControlTypeKey = "MobileControlType";
+constexpr const char* kNoTiltMessage = "No tilt sensor here: steer with the touch buttons";
 
 void SetShown(const engine::Ref<engine::SceneObject>& panel, bool shown) {
   if (panel) panel->SetActive(shown);
@@ -64,7 +66,14 @@ void MobileControlManager::OnStart() {
 
 void MobileControlManager::UpdateControls(PlayerControl& control) {
   const engine::Prefs* prefs = engine::Prefs::Current();
-  const std::string type = prefs ? prefs->GetString(kControlTypeKey) : std::string();
+  std::string type = prefs ? prefs->GetString(kControlTypeKey) : std::string();
+  // Tilt steering on a device that cannot feel a tilt could not steer at all: this race
+  // steers by touch, and the player is told why (the stored choice stays for a device that can).
+  if (type == "Tilt" && !engine::Input::accelerometerPresent()) {
+    type = "Touch";
+    if (!toldNoTilt_) RaceUI::PostRaceInfo(kNoTiltMessage, 6, engine::Color::Yellow());
+    toldNoTilt_ = true;
+  }
   if (type == "Touch") {
     SetShown(touchPanel, true);
     SetShown(tiltPanel, false);

@@ -39,4 +39,5 @@ class MobileControlManager : public engine::Component {
 
  private:
   void Wire(UIButton& button);
+  bool toldNoTilt_ = false;  // the layout is chosen more than once at start-up; say it once
 };

@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Application.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
@@ -320,6 +321,9 @@ void RaceManager::PointAt(const engine::Template& pointer, SceneObject& racer) {
 }
 
 void RaceManager::OnUpdate() {
+  // The window lost the player (another window, a call on the phone): the race waits, silent,
+  // on the pause screen until they come back and resume it.
+  if (!engine::Application::focused() && _raceState == RaceState::Racing && !raceCompleted) PauseRace();
   if (_raceType == RaceType::Elimination) CalculateEliminationTime();
   if (raceCompleted && !resultFinal && ScoreIsSettled()) {
     RankManager* ranks = RankManager::instance.get();

@@ -117,6 +117,7 @@ void Car_Controller::Describe(engine::TypeBuilder<Car_Controller>& type) {
   type.Field("limitend", &Car_Controller::limitend);
   type.Field("wheelMass", &Car_Controller::wheelMass);
   type.Field("suspensionSpring", &Car_Controller::suspensionSpring);
+  type.Field("wheelDampingRate", &Car_Controller::wheelDampingRate);
   type.Field("suspensionDamper", &Car_Controller::suspensionDamper);
 }
 
@@ -159,6 +160,9 @@ void Car_Controller::SetupWheels() {
   }
   for (const engine::Ref<Wheels>& wheels : wheelsComponent) {
     if (wheels) wheels->SetupWheelCollider(wheelMass, suspensionSpring, suspensionDamper);
+  }
+  for (const engine::Ref<engine::WheelCollider>& collider : wheelcolliderList) {
+    if (collider) collider->wheelDampingRate = wheelDampingRate;
   }
   if (RaceManager::instance && RaceManager::instance->_raceType == RaceManager::RaceType::Drift) {
     // Drifting wants a tail that steps out: no assist and plain tyre grip, driven at the back.

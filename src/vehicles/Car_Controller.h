@@ -107,6 +107,9 @@ class Car_Controller : public engine::Component {
   float wheelMass = 50;
   float suspensionSpring = 25000;
   float suspensionDamper = 2000;
+  // And how hard each wheel's bearings and tyre drag at its spin (N m s, the wheel damping
+  // rate): a bus's rolling drag, what slows it when the driver lifts off. 1 is a car's.
+  float wheelDampingRate = 1;
 
   // Speed in the vehicle's unit from the body's velocity, rounded half to even.
   float CalculateSpeed() const;

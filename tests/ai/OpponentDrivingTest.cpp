@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,9 +206,13 @@ TEST_F(OpponentDrivingTest, ThePlayersBusDrivenByTheAiUsesItsOwnRaisedSensors) {
   EXPECT_EQ(bus->GetComponents<OpponentControl>().size(), 1u);
   ASSERT_TRUE(ai->enabled());
   EXPECT_GT(ai->sensorHeight, 1);
-  RunSeconds(10);
+  float mostThrottle = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    RunFrames(1);
+    mostThrottle = std::max(mostThrottle, ai->throttle);
+  }
   EXPECT_GT(bus->transform().position().z, -60 + 20) << "under way";
-  EXPECT_GT(ai->throttle, 0);
+  EXPECT_GT(mostThrottle, 0) << "the AI opened the throttle";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/Text.h"
 #include "hud/FramerateCounter.h"
 #include "hud/TextAlpha.h"
@@ -201,6 +202,27 @@ TEST_F(TextEffectsTest, FrameRateWaitsOutAPauseInsteadOfDividingByZero) {
   engine().Frame(k32);
   engine().Frame(k32);
   EXPECT_EQ(text->text, "32 FPS");
+}
+
+// Behind a key the readout starts hidden; each press shows or hides it, and it keeps measuring
+// while hidden, so it shows a fresh figure at once.
+TEST_F(TextEffectsTest, FrameRateBehindAKeyShowsAndHidesOnEachPress) {
+  Text* text = MakeText("FPS", "");
+  auto* counter = text->object().AddComponent<FramerateCounter>();
+  counter->toggleKey = engine::KeyCode::F3;
+  counter->updateInterval = 2 * k32;
+  engine().Frame(k32);
+  EXPECT_FALSE(text->enabled()) << "hidden until asked for";
+  engine().Frame(k32);
+  EXPECT_EQ(text->text, "32 FPS");
+  engine::ScriptedInput::TapKey(engine::KeyCode::F3);
+  engine().Frame(k32);
+  EXPECT_TRUE(text->enabled());
+  engine().Frame(k32);
+  engine::ScriptedInput::TapKey(engine::KeyCode::F3);
+  engine().Frame(k32);
+  EXPECT_FALSE(text->enabled());
+  engine::ScriptedInput::ReleaseAll();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "cameras/ChildCameraPosition.h"
+#include "engine/core/EventLog.h"
+#include "engine/input/InputFeed.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
 #include "input/InputTestScene.h"
@@ -145,14 +147,21 @@ TEST_F(MobileControlsTest, TheStoredLayoutShowsAndItsButtonsEndInTheBindingRecor
     const char* stored;  // nullptr: a first start
     bool touchShown, tiltShown;
     Steer steer;
+    bool accelerometer = true;
   };
+  // Tilt on a device without an accelerometer could not steer: that race steers by touch.
   const Case cases[] = {{nullptr, true, false, Steer::TouchSteer},
                         {"Touch", true, false, Steer::TouchSteer},
-                        {"Tilt", false, true, Steer::TiltToSteer}};
+                        {"Tilt", false, true, Steer::TiltToSteer},
+                        {"Tilt", true, false, Steer::TouchSteer, false}};
   for (const bool spawnedLater : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.stored ? c.stored : "first start") + (spawnedLater ? ", spawned later" : ""));
+      SCOPED_TRACE(std::string(c.stored ? c.stored : "first start") + (spawnedLater ? ", spawned later" : "") +
+                   (c.accelerometer ? "" : ", no accelerometer"));
       engine().NewScene("Layouts");
+      engine::InputFeed::AccelerometerPresent(c.accelerometer);
+      engine::EventLog events;
+      engine::EventLog::SetCurrent(&events);
       prefs().DeleteAll();
       if (c.stored) prefs().SetString("MobileControlType", c.stored);
       if (spawnedLater) {
@@ -170,6 +179,12 @@ TEST_F(MobileControlsTest, TheStoredLayoutShowsAndItsButtonsEndInTheBindingRecor
       RunFrames(2);
 
       EXPECT_EQ(prefs().GetString("MobileControlType"), c.stored ? c.stored : "Touch");
+      int told = 0;
+      for (const auto& event : events.Events()) {
+        told += event["event"] == "info" && event["text"] == "No tilt sensor here: steer with the touch buttons";
+      }
+      engine::EventLog::SetCurrent(nullptr);
+      EXPECT_EQ(told, c.accelerometer ? 0 : 1) << "the player is told why tilt does not steer";
       EXPECT_EQ(touch->activeSelf(), c.touchShown);
       EXPECT_EQ(tilt->activeSelf(), c.tiltShown);
       EXPECT_EQ(control->mobileSteerType, c.steer);

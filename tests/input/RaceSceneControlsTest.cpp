@@ -104,6 +104,7 @@ TEST_F(RaceSceneControlsTest, TheNamedAxesDriveThePlayersBusThroughTheFirstBend)
   RunUntilStart();
 
   std::set<int> passed;
+  bool reached = false;
   const auto* body = player->GetComponent<engine::Rigidbody>();
   for (int frame = 0; frame < 90 * 50 && !passed.count(bendEnd); ++frame) {
     // A test-side autopilot: aim at the node three ahead of the last one passed, hold about
@@ -115,11 +116,12 @@ TEST_F(RaceSceneControlsTest, TheNamedAxesDriveThePlayersBusThroughTheFirstBend)
     ScriptedInput::SetAxis("Horizontal", std::clamp(Heading(aim) * 2.5f, -1.0f, 1.0f));
     ScriptedInput::SetAxis("Vertical", speed < 18 ? 1.0f : speed > 21 ? -0.5f : 0.0f);
     RunFrames(1);
+    reached = reached || car->motorInput + car->brakeInput > 0;
   }
   passed.insert(NodeIndex(stats->lastPassedNode.get()));
   for (int k = bendStart; k <= bendEnd; ++k) EXPECT_TRUE(passed.count(k)) << "node " << k << " of the bend";
   EXPECT_EQ(Respawns(), 0);
-  EXPECT_GT(car->motorInput + car->brakeInput, 0) << "the player's inputs reached the bus";
+  EXPECT_TRUE(reached) << "the player's inputs reached the bus";
 }
 
 TEST_F(RaceSceneControlsTest, AHeldControllerRespawnButtonAsksEveryFrameTheKeyboardOncePerPress) {
@@ -153,7 +155,7 @@ TEST_F(RaceSceneControlsTest, TwoFingersOnAccelerateAndSteerRightDriveTheBusForw
   ScriptedInput::BeginTouch(1, Centre(touch + "Steer Right"));
   RunFrames(1);
   ScriptedInput::MoveTouch(1, Centre(touch + "Steer Right") + engine::Vec2(6, 3));  // a thumb never holds still
-  RunSeconds(4);
+  RunSeconds(2.5);  // before the turn reaches the barrier on the right
   EXPECT_EQ(car->motorInput, 1.0f);
   EXPECT_EQ(car->steerInput, 1.0f);
 

@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "input/PlayerControl.h"
 #include "race/DataLoader.h"
 #include "race/PlayerData.h"
@@ -113,6 +114,27 @@ TEST_F(RaceFlowTest, PauseFreezesTheCountdownMessagesAndRespawnsUntilResumed) {
   EXPECT_TRUE(race.manager->raceStarted);
   // Event times are game time, which stood still too: the release comes as if never paused.
   EXPECT_NEAR(FirstTime("raceStart") - FirstTime("state"), 3.0 + 4.0 + 4.0, 0.05);
+}
+
+// The window losing the player (another window, a call) pauses a running race and silences
+// it once; coming back leaves it paused until the player resumes.
+TEST_F(RaceFlowTest, LosingTheWindowsFocusPausesAndSilencesTheRace) {
+  race.Build(scene(), 2, RaceType::Circuit, 1);
+  prefs().SetFloat("MasterVolume", 0.4f);
+  RunFrames(1);
+  RunSeconds(12);
+  ASSERT_TRUE(race.manager->raceStarted);
+  engine::Application::SetFocused(false);
+  RunFrames(3);
+  engine::Application::SetFocused(true);
+  EXPECT_EQ(race.manager->_raceState, RaceState::Paused);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  EXPECT_EQ(engine::Audio::MasterVolume(), 0.0f);
+  RunFrames(3);
+  EXPECT_EQ(race.manager->_raceState, RaceState::Paused) << "waits for the player";
+  race.manager->PauseRace();
+  EXPECT_EQ(race.manager->_raceState, RaceState::Racing);
+  EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 0.4f);
 }
 
 TEST_F(RaceFlowTest, PausingOnTheStartingGridIsIgnored) {

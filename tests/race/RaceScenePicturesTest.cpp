@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Screen.h"
@@ -123,10 +124,14 @@ class RaceScenePicturesTest : public testing_support::GameTest {
     ASSERT_NE(player, nullptr);
     engine::Camera* camera = ScreenCamera();
     ASSERT_NE(camera, nullptr);
-    const engine::Bounds box = player->Find("Body")->GetComponent<engine::MeshRenderer>()->bounds();
+    // The body's own box turned with the bus, so a bus in a bend does not take the road round
+    // it into the box as the world-aligned bounds would.
+    const engine::SceneObject* body = player->Find("Body");
+    const engine::Bounds box = body->GetComponent<engine::MeshRenderer>()->mesh()->bounds();
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (int corner = 0; corner < 8; ++corner) {
-      const Vec3 p = box.center + box.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+      const Vec3 p = body->transform().TransformPoint(
+          box.center + box.extents * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1));
       const Vec3 s = camera->WorldToScreenPoint(p);
       ASSERT_GT(s.z, 0) << "the bus is behind the camera";
       x0 = std::min(x0, s.x);
@@ -183,16 +188,15 @@ TEST_F(RaceScenePicturesTest, TheGridBeforeTheStartAndTheRaceTwentySecondsInShow
     if (start.empty() && engine::Time::timeAsDouble() - loadedAt >= 5.5) {
       start = renderer_->Render(scene());
       ExpectWithinBudget();
+      // Judged now, with the bus and the camera where the picture shows them.
+      SCOPED_TRACE("at the start");
+      ExpectARaceOnScreen(start);
     }
   });
   ASSERT_EQ(outcome, HeadlessRace::Outcome::TimedOut) << "the race ran its 20 s";
   ASSERT_EQ(race.Racers().size(), 8u);
   ASSERT_FALSE(start.empty());
-  {
-    SCOPED_TRACE("at the start");
-    ExpectARaceOnScreen(start);
-    Keep(start, "GamePlay-start-1280x720.png");
-  }
+  Keep(start, "GamePlay-start-1280x720.png");
   const Image racing = renderer_->Render(scene());
   ExpectWithinBudget();
   SCOPED_TRACE("20 s into the race");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "race/HeadlessRace.h"
 #include "race/Statistics.h"
 #include "replay/RecordedRace.h"
@@ -206,7 +207,9 @@ TEST_F(RecordedRaceTest, AFileShownInTheRaceSceneReplaysItsGridAndARacerMismatch
     const ReplayManager& replay = *ReplayManager::instance;
     EXPECT_GT(replay.CurrentFrame, 400);
     const VehicleState frame = file->tracks[0][static_cast<size_t>(replay.CurrentFrame)];
-    EXPECT_LT(glm::length(replay.racers[0].racer->transform().position() - frame.Position), 0.5f);
+    // Within a step's travel of the frame shown (the bus may have moved on through that step).
+    EXPECT_LT(glm::length(replay.racers[0].racer->transform().position() - frame.Position),
+              0.2f + glm::length(frame.Velocity) * engine::Time::kPhysicsStep);
     // The results are the race's, not the replay's.
     for (size_t k = 0; k < file->racers.size(); ++k) {
       const Statistics& stats = *replay.racers[k].racer->GetComponent<Statistics>();

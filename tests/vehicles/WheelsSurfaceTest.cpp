@@ -192,7 +192,7 @@ TEST_F(WheelsSurfaceTest, WithoutASurfaceTableWheelsOnlySetUpTheirSuspension) {
     EXPECT_EQ(wheel->wheelCollider->suspensionSpring.damper, car->suspensionDamper);
     EXPECT_EQ(wheel->wheelCollider->suspensionSpring.targetPosition, 0.5f);
     EXPECT_EQ(wheel->wheelCollider->mass, car->wheelMass);
-    EXPECT_EQ(wheel->wheelCollider->wheelDampingRate, 1);
+    EXPECT_EQ(wheel->wheelCollider->wheelDampingRate, car->wheelDampingRate) << "the bus's own rolling drag";
   }
 }
 

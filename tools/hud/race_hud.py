@@ -188,6 +188,11 @@ def race_panel():
         text("Wrong Way", centre(0, 60, 460, 96), 64, "#ffffff", extra=[{"type": "TextAlpha", "fadeSpeed": 3}]),
         text("Countdown", centre(0, 30, 400, 160), 96, GOLD_TEXT),
         text("Finished", centre(0, 40, 1000, 120), 64, GOLD_TEXT),
+        # A new player's first race only: how to drive and where the help is.
+        text("First Race Hint", top_left(20, 346, 470, 96), 24, GOLD_TEXT, align="UpperLeft", extra=[
+            {"type": "FirstRaceHint", "hintText": f"{RACE}/First Race Hint",
+             "keyboardHint": "Arrows or WASD to drive, Left Shift for nitro. Esc pauses and shows every control.",
+             "touchHint": "Pedals bottom right, steering bottom left. The pause button shows every control."}]),
         speedometer(),
         mobile_controls(),
     ]}
@@ -229,12 +234,59 @@ def starting_grid_panel():
     ])
 
 
+# What each control does, on the keyboard and on a game controller (the bindings of the input
+# manager and docs/cli.md).
+HELP_ROWS = [
+    ("Throttle / brake, reverse", "Up W / Down S", "RT / LT"),
+    ("Steer", "Left Right / A D", "Left stick"),
+    ("Handbrake", "Space", "B"),
+    ("Nitro", "Left Shift", "A"),
+    ("Back on the road", "Return", "Y"),
+    ("Next camera view", "V", "Back"),
+    ("Look left / right / back", "Q / E / C", "LB / RB / R-stick"),
+    ("Pause and this help", "Esc", "Start"),
+    ("Frame rate", "F3", ""),
+]
+TOUCH_HELP = ("On a phone: steer bottom left, accelerate, brake, handbrake and nitro bottom right; "
+              "back on the road, camera and pause on the right edge.")
+# The arrows over the buses, in the colours of racer_labels.py.
+LEGEND = [("You", "#3ce65a"), ("Opponents", "#ff4b3a"), ("The way on", "#27dcff")]
+HELP_WIDTH = 640
+
+
+def help_card():
+    """The controls and what the arrows mean, beside the pause buttons."""
+    row_height = 36
+    rows = [text("Heading", top_left(24, 14, HELP_WIDTH - 48, 40), 30, GOLD_TEXT, align="MiddleLeft", value="CONTROLS"),
+            text("Keys Heading", top_left(276, 58, 180, 28), 20, "#9aa4b8", align="MiddleLeft", value="KEYBOARD"),
+            text("Pad Heading", top_left(462, 58, 160, 28), 20, "#9aa4b8", align="MiddleLeft", value="CONTROLLER")]
+    for k, (what, keys, pad) in enumerate(HELP_ROWS):
+        y = 90 + k * row_height
+        rows.append({"name": f"Row {k + 1}", "components": [top_left(0, y, HELP_WIDTH, row_height)], "children": [
+            text("Action", top_left(20, 0, 252, row_height), 21, align="MiddleLeft", value=what, bold=False),
+            text("Keys", top_left(276, 0, 182, row_height), 21, "#9fe7ff", align="MiddleLeft", value=keys),
+            text("Pad", top_left(462, 0, 160, row_height), 21, "#ffd9a0", align="MiddleLeft", value=pad)]})
+    touch_y = 90 + len(HELP_ROWS) * row_height + 8
+    rows.append(text("Touch", top_left(24, touch_y, HELP_WIDTH - 48, 56), 19, "#d8dde8", align="UpperLeft",
+                     value=TOUCH_HELP, bold=False))
+    legend_y = touch_y + 64
+    x = 24
+    for name, colour in LEGEND:
+        rows.append(image(f"{name} Arrow", top_left(x, legend_y + 4, 22, 22), colour, "textures/ui/Circle.png"))
+        rows.append(text(f"{name} Label", top_left(x + 30, legend_y, 170, 30), 21, align="MiddleLeft", value=name))
+        x += 200
+    height = legend_y + 44
+    return image("Help Card", centre(205, -30, HELP_WIDTH, height), PANEL_BACK, "textures/ui/RoundedBox.png",
+                 sliced=True, children=rows)
+
+
 def pause_panel():
     return screen_panel("Pause Panel", [
-        text("Title", top_centre(90, 900, 100), 80, GOLD_TEXT, value="PAUSED"),
-        button("Resume Button", centre(0, 40, 380, 96), "RESUME", "PauseResume", "#1f9d55"),
-        button("Restart Button", centre(0, -76, 380, 96), "RESTART", "Restart"),
-        button("Exit Button", centre(0, -192, 380, 96), "HOME", "Exit", "#8a3b3b"),
+        text("Title", top_centre(40, 900, 100), 80, GOLD_TEXT, value="PAUSED"),
+        button("Resume Button", centre(-355, 100, 320, 96), "RESUME", "PauseResume", "#1f9d55"),
+        button("Restart Button", centre(-355, -16, 320, 96), "RESTART", "Restart"),
+        button("Exit Button", centre(-355, -132, 320, 96), "HOME", "Exit", "#8a3b3b"),
+        help_card(),
     ])
 
 
@@ -387,6 +439,8 @@ def hud(outcome=()):
             race_complete_panel(),
             replay_panel(),
             *outcome,
+            # The frame rate, behind F3 (the developer overlay, F1, shows it too).
+            text("Frame Rate", top_centre(4, 160, 28), 20, extra=[{"type": "FramerateCounter", "toggleKey": "F3"}]),
             # Over everything: starts clear, the HUD fades the race in from black.
             image("Screen Fade", full(), [0, 0, 0, 0]),
         ]}

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -34,17 +38,42 @@ void ToLibrary(const Vec3& v, ALfloat out[3]) {
 
 Vec3 FromLibrary(const ALfloat v[3]) { return Vec3(v[0], v[1], -v[2]); }
 
-// The sound library writes its own lines to the terminal (a machine without a sound card gets
-// a screenful); the game says what matters in one line of its own. They come back when the
-// console shows debug lines, or when the library's own setting is given.
-void QuietLibrary() {
-  if (Log::ConsoleLevel() > LogLevel::Debug) setenv("ALSOFT_LOGLEVEL", "0", 0);
-}
+// The sound library and the system's sound layers under it write their own lines to the
+// terminal while a device opens (a machine without a sound card gets a screenful); the game says
+// what matters in one line of its own. While it lives, whatever they write goes nowhere, unless
+// the console shows debug lines.
+class QuietLibrary {
+ public:
+  QuietLibrary() {
+    if (Log::ConsoleLevel() <= LogLevel::Debug) return;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (saved_ < 0 || nowhere < 0) {
+      if (nowhere >= 0) close(nowhere);
+      return;
+    }
+    dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+  }
+  ~QuietLibrary() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietLibrary(const QuietLibrary&) = delete;
+  QuietLibrary& operator=(const QuietLibrary&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
 std::shared_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
-  QuietLibrary();
+  const QuietLibrary quiet;
   ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
   if (!device) {
     error = deviceName.empty() ? "no audio output device opens" : "the audio device '" + deviceName + "' does not open";

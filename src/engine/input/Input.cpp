@@ -42,6 +42,7 @@ struct State {
   std::array<float, kGamepadAxisCount> liveAxes{};
   std::vector<Finger> fingers;
   Vec3 liveAcceleration{0, 0, 0};
+  bool accelerometer = false;  // a device is there to read, whatever it reads now
 
   // ...and what this frame reads.
   KeySet held, down, up;
@@ -215,6 +216,7 @@ Vec2 Input::mousePosition() { return S().mouse; }
 Vec2 Input::mouseScrollDelta() { return S().wheel; }
 const std::vector<Touch>& Input::touches() { return S().touches; }
 Vec3 Input::acceleration() { return S().acceleration; }
+bool Input::accelerometerPresent() { return S().accelerometer; }
 bool Input::anyKey() { return S().held.any(); }
 bool Input::anyKeyDown() { return S().down.any(); }
 bool Input::gamepadConnected() { return S().gamepad; }
@@ -326,7 +328,11 @@ void InputFeed::FingerCanceled(int fingerId) {
   if (Finger* f = LiveFinger(fingerId)) f->canceled = true;
 }
 
-void InputFeed::Acceleration(const Vec3& gravityInG) { S().liveAcceleration = gravityInG; }
+void InputFeed::Acceleration(const Vec3& gravityInG) {
+  S().liveAcceleration = gravityInG;
+  S().accelerometer = true;
+}
+void InputFeed::AccelerometerPresent(bool present) { S().accelerometer = present; }
 
 void InputFeed::OverrideAxis(const std::string& name, float value) { S().overrides[name] = value; }
 void InputFeed::ClearOverride(const std::string& name) { S().overrides.erase(name); }

@@ -52,6 +52,8 @@ class Input {
   // In g, pointing where gravity pulls in the device's frame: lying flat face up reads
   // (0, 0, -1); tilted to the right, x grows.
   static Vec3 acceleration();
+  // The device has an accelerometer (tilt steering reads nothing without one).
+  static bool accelerometerPresent();
   // Any key, mouse button or controller button held / gone down this frame.
   static bool anyKey();
   static bool anyKeyDown();

@@ -26,7 +26,8 @@ class InputFeed {
   static void FingerUp(int fingerId, const Vec2& position);
   static void FingerUp(int fingerId);  // where it last was
   static void FingerCanceled(int fingerId);
-  static void Acceleration(const Vec3& gravityInG);
+  static void Acceleration(const Vec3& gravityInG);  // also marks the accelerometer present
+  static void AccelerometerPresent(bool present);
   // Replaces a named axis's value (both smoothed and raw) until cleared; headless drivers
   // and tests steer through this.
   static void OverrideAxis(const std::string& name, float value);

@@ -144,6 +144,7 @@ void SdlInput::OpenAccelerometer() {
     if (SDL_Sensor* sensor = SDL_SensorOpen(k)) {
       sensor_ = sensor;
       sensorId_ = SDL_SensorGetInstanceID(sensor);
+      InputFeed::AccelerometerPresent(true);
       return;
     }
   }

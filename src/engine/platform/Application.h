@@ -26,6 +26,15 @@ class Application {
 
   // Whether the address has the shape OpenURL accepts.
   static bool IsOpenableUrl(std::string_view url);
+
+  // Whether the game's window has the player's attention. A window that loses focus, or a
+  // phone app sent to the background (a call), reads unfocused, and the game pauses what
+  // should not run on unseen. Headless runs are always focused; the window runner sets it.
+  static bool focused() { return focused_; }
+  static void SetFocused(bool focused) { focused_ = focused; }
+
+ private:
+  static inline bool focused_ = true;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SceneRenderer.h"
@@ -66,7 +67,13 @@ bool WindowRunner::Pump(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     for (auto& listener : listeners_) listener(event);
-    if (event.type == SDL_QUIT) engine.Quit();
+    // The window's own close is honoured too, not only the quit SDL may or may not derive from it.
+    if (event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING) engine.Quit();
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) engine.Quit();
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocused(false);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocused(true);
+    if (event.type == SDL_APP_WILLENTERBACKGROUND) Application::SetFocused(false);
+    if (event.type == SDL_APP_DIDENTERFOREGROUND) Application::SetFocused(true);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
       int width = 0, height = 0;
       context_->DrawableSize(width, height);

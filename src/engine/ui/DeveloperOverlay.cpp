@@ -124,7 +124,9 @@ void DeveloperOverlay::Build(Scene& scene) {
   if (ImGui::Begin("Scene")) {
     const RenderStats& frame = Graphics::lastFrame();
     const float ms = Time::unscaledDeltaTime() * 1000;
-    ImGui::Text("%s  %.2f ms  %d draw calls  %d triangles", scene.name().c_str(), ms, frame.drawCalls, frame.triangles);
+    // The frame rate averaged over the last frames, as the HUD's readout shows it.
+    ImGui::Text("%s  %.2f ms  %.0f fps  %d draw calls  %d triangles", scene.name().c_str(), ms, ImGui::GetIO().Framerate,
+                frame.drawCalls, frame.triangles);
     ImGui::Separator();
     ImGui::Checkbox("Gizmos", &showGizmos_);
     ImGui::Separator();
