@@ -256,33 +256,33 @@ HELP_WIDTH = 640
 
 def help_card():
     """The controls and what the arrows mean, beside the pause buttons."""
-    row_height = 36
-    rows = [text("Heading", top_left(24, 14, HELP_WIDTH - 48, 40), 30, GOLD_TEXT, align="MiddleLeft", value="CONTROLS"),
-            text("Keys Heading", top_left(276, 58, 180, 28), 20, "#9aa4b8", align="MiddleLeft", value="KEYBOARD"),
-            text("Pad Heading", top_left(462, 58, 160, 28), 20, "#9aa4b8", align="MiddleLeft", value="CONTROLLER")]
+    row_height = 32
+    rows = [text("Heading", top_left(24, 10, 240, 40), 30, GOLD_TEXT, align="MiddleLeft", value="CONTROLS"),
+            text("Keys Heading", top_left(276, 22, 180, 28), 20, "#9aa4b8", align="MiddleLeft", value="KEYBOARD"),
+            text("Pad Heading", top_left(462, 22, 160, 28), 20, "#9aa4b8", align="MiddleLeft", value="CONTROLLER")]
     for k, (what, keys, pad) in enumerate(HELP_ROWS):
-        y = 90 + k * row_height
+        y = 58 + k * row_height
         rows.append({"name": f"Row {k + 1}", "components": [top_left(0, y, HELP_WIDTH, row_height)], "children": [
             text("Action", top_left(20, 0, 252, row_height), 21, align="MiddleLeft", value=what, bold=False),
             text("Keys", top_left(276, 0, 182, row_height), 21, "#9fe7ff", align="MiddleLeft", value=keys),
             text("Pad", top_left(462, 0, 160, row_height), 21, "#ffd9a0", align="MiddleLeft", value=pad)]})
-    touch_y = 90 + len(HELP_ROWS) * row_height + 8
+    touch_y = 58 + len(HELP_ROWS) * row_height + 8
     rows.append(text("Touch", top_left(24, touch_y, HELP_WIDTH - 48, 56), 19, "#d8dde8", align="UpperLeft",
                      value=TOUCH_HELP, bold=False))
-    legend_y = touch_y + 64
+    legend_y = touch_y + 58
     x = 24
     for name, colour in LEGEND:
         rows.append(image(f"{name} Arrow", top_left(x, legend_y + 4, 22, 22), colour, "textures/ui/Circle.png"))
         rows.append(text(f"{name} Label", top_left(x + 30, legend_y, 170, 30), 21, align="MiddleLeft", value=name))
         x += 200
-    height = legend_y + 44
-    return image("Help Card", centre(205, -30, HELP_WIDTH, height), PANEL_BACK, "textures/ui/RoundedBox.png",
+    height = legend_y + 42
+    return image("Help Card", centre(205, -40, HELP_WIDTH, height), PANEL_BACK, "textures/ui/RoundedBox.png",
                  sliced=True, children=rows)
 
 
 def pause_panel():
     return screen_panel("Pause Panel", [
-        text("Title", top_centre(40, 900, 100), 80, GOLD_TEXT, value="PAUSED"),
+        text("Title", top_centre(12, 900, 90), 72, GOLD_TEXT, value="PAUSED"),
         button("Resume Button", centre(-355, 100, 320, 96), "RESUME", "PauseResume", "#1f9d55"),
         button("Restart Button", centre(-355, -16, 320, 96), "RESTART", "Restart"),
         button("Exit Button", centre(-355, -132, 320, 96), "HOME", "Exit", "#8a3b3b"),
