@@ -12,6 +12,7 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -28,10 +29,18 @@ constexpr const char* kCreateTable =
 // A store that opened but cannot be trusted is moved aside; any other failure is the caller's.
 enum class Verdict { Valid, Invalid, Failed };
 
+// A row of a sound store that does not hold what its type says (only a file we did not write
+// can have one): set aside on its own, so one bad row costs no good ones.
+struct BadRow {
+  sqlite3_int64 rowid = 0;
+  std::string key;  // as shown in the warning
+};
+
 struct Check {
   Verdict verdict = Verdict::Valid;
   std::string reason;
   bool needsTable = false;
+  std::vector<BadRow> badRows;
 };
 
 bool IsCorruption(int code) {
@@ -188,16 +197,20 @@ Check Inspect(sqlite3* db) {
 
   {
     Statement rows;
-    int rc = rows.Prepare(db, "SELECT key, type, value FROM prefs");
+    int rc = rows.Prepare(db, "SELECT key, type, value, rowid FROM prefs");
     if (rc != SQLITE_OK) return FromError(db, rc);
+    Check check;
     while ((rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
-      if (sqlite3_column_type(rows.Get(), 0) != SQLITE_TEXT || !ReadValue(rows.Get(), 1, 2)) {
-        return {Verdict::Invalid, "a value does not match its type"};
+      const bool textKey = sqlite3_column_type(rows.Get(), 0) == SQLITE_TEXT;
+      if (!textKey || !ReadValue(rows.Get(), 1, 2)) {
+        std::string key = "\"" + ColumnText(rows.Get(), 0).substr(0, 80) + "\"";
+        if (!textKey) key += " (not a text key)";
+        check.badRows.push_back({sqlite3_column_int64(rows.Get(), 3), std::move(key)});
       }
     }
     if (rc != SQLITE_DONE) return FromError(db, rc);
+    return check;
   }
-  return {};
 }
 
 std::string UtcStamp() {
@@ -242,6 +255,49 @@ struct Database {
   Database& operator=(const Database&) = delete;
   ~Database() { sqlite3_close(db); }
 };
+
+// Keeps a copy of the whole file aside, unchanged, then deletes the bad rows from the store,
+// so the good keys stay where the game reads them. A store that cannot be changed keeps its
+// bad rows, which reads skip.
+void SetBadRowsAside(sqlite3* db, const fs::path& file, const std::vector<BadRow>& badRows) {
+  std::string keys;
+  for (const BadRow& row : badRows) keys += (keys.empty() ? "" : ", ") + row.key;
+  const std::string what = "Preferences store " + Quoted(file) + " holds " + std::to_string(badRows.size()) +
+                           (badRows.size() == 1 ? " row" : " rows") + " whose value does not match its type (" + keys +
+                           ")";
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    Log::Warning(what + "; the file is read-only, so they stay there and are not read");
+    return;
+  }
+  const fs::path aside = CorruptName(file);
+  std::error_code ec;
+  fs::copy_file(file, aside, ec);
+  if (ec) {
+    Log::Warning(what + "; they are not read, and stay in the file since no copy of it could be kept: " + ec.message());
+    return;
+  }
+  bool removed = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  {
+    Statement remove;
+    removed = removed && remove.Prepare(db, "DELETE FROM prefs WHERE rowid = ?1") == SQLITE_OK;
+    for (const BadRow& row : badRows) {
+      if (!removed) break;
+      sqlite3_bind_int64(remove.Get(), 1, row.rowid);
+      removed = sqlite3_step(remove.Get()) == SQLITE_DONE;
+      remove.Reset();
+    }
+  }
+  removed = removed && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!removed) {
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Warning(what + "; kept a copy of the file as " + Quoted(aside) + ", but cannot remove them (" + error +
+                 "), so they stay there and are not read");
+    return;
+  }
+  Log::Warning(what + "; kept a copy of the whole file as " + Quoted(aside) +
+               " and removed those rows; every other key is kept");
+}
 
 }  // namespace
 
@@ -332,6 +388,8 @@ std::unique_ptr<Prefs> Prefs::Open(const fs::path& file) {
     check = Inspect(connection->db);
     if (check.verdict != Verdict::Valid) return fail(check.reason);
   }
+
+  if (!check.badRows.empty()) SetBadRowsAside(connection->db, file, check.badRows);
 
   if (check.needsTable && sqlite3_db_readonly(connection->db, "main") == 1) {
     return fail("the file is read-only and holds no store yet");
@@ -499,6 +557,7 @@ bool Prefs::Load() {
   values_.clear();
   int rc;
   while ((rc = sqlite3_step(all.Get())) == SQLITE_ROW) {
+    if (sqlite3_column_type(all.Get(), 0) != SQLITE_TEXT) continue;  // a bad row that could not be removed
     if (std::optional<Value> value = ReadValue(all.Get(), 1, 2)) values_.emplace(ColumnText(all.Get(), 0), std::move(*value));
   }
   if (rc == SQLITE_DONE) return true;

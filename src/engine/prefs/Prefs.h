@@ -23,7 +23,10 @@ namespace engine {
 // writers' values mix key by key. Nothing here serves that case.
 //
 // Opening a file that is not a valid store moves it aside to `<name>.corrupt-<UTC time>` with
-// one warning and starts empty, so nothing is lost silently. A file that cannot be opened at
+// one warning and starts empty, so nothing is lost silently. A sound store with a few rows that
+// do not hold what their type says (a mistyped value, an int past 32 bits) keeps its good keys:
+// a copy of the whole file goes to the same kind of name, the bad rows are removed, and one
+// warning names their keys. A file that cannot be opened at
 // all (no permission, a directory in the way) makes Open return nullptr with an error line.
 // A read-only file opens read-only: reads work, and every change fails with an error line and
 // returns false, leaving the file as it was.

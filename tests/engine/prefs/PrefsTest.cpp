@@ -33,6 +33,7 @@
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
+using testing_support::ReadOnlyFile;
 using namespace std::string_literals;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -296,16 +297,6 @@ TEST_F(PrefsFileTest, InvalidFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpt
       {"another program's database", [](const fs::path& p) { WriteSqlite(p, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('a', 1);"); }},
       {"our table beside another",
        [](const fs::path& p) { WriteSqlite(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value); CREATE TABLE extra(x);"); }},
-      {"a value that does not match its type",
-       [](const fs::path& p) {
-         WriteSqlite(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                        "INSERT INTO prefs VALUES('Laps', 1, 'three');");
-       }},
-      {"an int outside 32 bits",
-       [](const fs::path& p) {
-         WriteSqlite(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                        "INSERT INTO prefs VALUES('Total_Currency', 1, 4294967296);");
-       }},
   };
   const std::regex asideName(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)");
   for (const Case& c : cases) {
@@ -344,6 +335,78 @@ TEST_F(PrefsFileTest, InvalidFileIsMovedAsideWithOneWarningAndTheStoreStartsEmpt
     EXPECT_TRUE(again.Lines().empty());
     EXPECT_EQ(FilesStartingWith(folder.path(), "prefs.db.corrupt-").size(), 1u);
   }
+}
+
+// One mistyped row costs no good key: the whole file is copied aside unchanged, the bad rows
+// leave the store, and one warning names them.
+TEST_F(PrefsFileTest, MistypedRowsAreSetAsideAndTheGoodKeysKept) {
+  struct Case {
+    const char* rows;
+    const char* named;  // how the warning names the bad row
+  };
+  const Case cases[] = {
+      {"('Laps', 1, 'three')", "\"Laps\""},
+      {"('Laps', 1, 4294967296)", "\"Laps\""},
+      {"('Laps', 7, 3)", "\"Laps\""},
+      {"('Laps', 3, x'00ff')", "\"Laps\""},
+      {"(x'4c617073', 1, 3)", "\"Laps\" (not a text key)"},
+  };
+  const std::regex asideName(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    testing_support::TempDir folder;
+    const fs::path store = folder / "prefs.db";
+    const std::string sql = std::string("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                                        "INSERT INTO prefs VALUES('Total_Currency', 1, 500), ('uname', 3, 'Ada'), ") +
+                            c.rows + ";";
+    WriteSqlite(store, sql.c_str());
+    const std::string oldBytes = ReadBytes(store);
+
+    LogCapture capture;
+    auto prefs = Prefs::Open(store);
+    ASSERT_NE(prefs, nullptr);
+    const std::vector<fs::path> aside = FilesStartingWith(folder.path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(), asideName)) << aside[0];
+    EXPECT_EQ(ReadBytes(aside[0]), oldBytes) << "the copy aside is the file as it was";
+    const std::vector<LogLine> warnings = LinesAt(capture, LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find("1 row whose value does not match its type (" + std::string(c.named) + ")"),
+              std::string::npos)
+        << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find(aside[0].string()), std::string::npos) << warnings[0].text;
+    EXPECT_TRUE(LinesAt(capture, LogLevel::Error).empty());
+    EXPECT_EQ(prefs->Entries().size(), 2u);
+    EXPECT_EQ(prefs->GetInt("Total_Currency"), 500);
+    EXPECT_EQ(prefs->GetString("uname"), "Ada");
+    EXPECT_FALSE(prefs->HasKey("Laps"));
+    ASSERT_TRUE(prefs->SetInt("Laps", 4));
+    prefs.reset();
+
+    LogCapture again;
+    auto reopened = Prefs::Open(store);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(again.Lines().empty()) << "the bad row is gone from the store";
+    EXPECT_EQ(reopened->Entries().size(), 3u);
+    EXPECT_EQ(reopened->GetInt("Laps"), 4);
+  }
+}
+
+TEST_F(PrefsFileTest, AReadOnlyStoreWithAMistypedRowReadsTheGoodKeysAndChangesNothing) {
+  const fs::path store = dir / "prefs.db";
+  WriteSqlite(store, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                     "INSERT INTO prefs VALUES('Total_Currency', 1, 500), ('Laps', 1, 'three');");
+  const std::string oldBytes = ReadBytes(store);
+  ReadOnlyFile readOnly(store);
+  if (!readOnly.Done()) GTEST_SKIP() << "cannot make a file read-only here";
+  LogCapture capture;
+  auto prefs = Prefs::Open(store);
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_EQ(prefs->GetInt("Total_Currency"), 500);
+  EXPECT_FALSE(prefs->HasKey("Laps"));
+  ASSERT_EQ(LinesAt(capture, LogLevel::Warning).size(), 1u);
+  EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.corrupt-").empty());
+  EXPECT_EQ(ReadBytes(store), oldBytes);
 }
 
 std::string UtcStamp(std::chrono::system_clock::time_point when) {
@@ -427,8 +490,6 @@ TEST_F(PrefsFileTest, PathThatCannotBeOpenedIsAnErrorAndNothingMoves) {
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
-
-using testing_support::ReadOnlyFile;
 
 TEST_F(PrefsFileTest, ReadOnlyFileReadsButRefusesChangesLoudly) {
   {
