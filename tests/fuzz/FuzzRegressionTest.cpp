@@ -44,5 +44,6 @@ void Replay(const std::string& target, const std::function<int(const uint8_t*, s
 TEST(FuzzRegressionTest, LevelData) { Replay("level_data", fuzz::LevelData); }
 TEST(FuzzRegressionTest, Template) { Replay("template", fuzz::Template); }
 TEST(FuzzRegressionTest, Store) { Replay("store", fuzz::Store); }
+TEST(FuzzRegressionTest, ReplayFile) { Replay("replay", fuzz::Replay); }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "GameComponents.h"
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/Prefs.h"
+#include "replay/ReplayFile.h"
 
 namespace fuzz {
 namespace {
@@ -104,6 +106,15 @@ int Store(const uint8_t* data, size_t size) {
     prefs->SetFloat("Volume", 0.5f);
     prefs->SetString("uname", "Fuzz");
     prefs->DeleteKey("Laps");
+  }
+  return 0;
+}
+
+int Replay(const uint8_t* data, size_t size) {
+  std::string error;
+  if (auto replay = ReplayFile::FromBytes(std::span<const uint8_t>(data, size), error)) {
+    const std::vector<uint8_t> again = replay->ToBytes();
+    if (!ReplayFile::FromBytes(again, error)) __builtin_trap();  // what was read must write back readably
   }
   return 0;
 }

@@ -16,5 +16,7 @@ int LevelData(const uint8_t* data, size_t size);
 int Template(const uint8_t* data, size_t size);
 // The bytes as a preferences store file: opened, read, written.
 int Store(const uint8_t* data, size_t size);
+// The bytes as a replay file: read, and when they hold a recording, written and read again.
+int Replay(const uint8_t* data, size_t size);
 
 }  // namespace fuzz
