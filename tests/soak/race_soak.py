@@ -91,10 +91,10 @@ def judge(race, outcome, results_file, events_file):
     return None
 
 
-def run_one(omnibus, race, workdir, wall_limit):
+def run_one(omnibus, assets, race, workdir, wall_limit):
     results_file = os.path.join(workdir, f"race-{race['index']}.json")
     events_file = os.path.join(workdir, f"race-{race['index']}.jsonl")
-    command = [omnibus] + arguments(race) + ["--json", results_file, "--events", events_file]
+    command = [omnibus] + arguments(race) + ["--assets", assets, "--json", results_file, "--events", events_file]
     start = time.monotonic()
     try:
         done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -134,7 +134,7 @@ def main():
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="omnibus-soak-") as workdir:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = [pool.submit(run_one, args.omnibus, race, workdir, args.wall_limit) for race in races]
+            futures = [pool.submit(run_one, args.omnibus, args.assets, race, workdir, args.wall_limit) for race in races]
             for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
                 race, verdict, wall = future.result()
                 walls.append(wall)
