@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -322,11 +323,17 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* body) {
   r.syncedPosition = t.position();
   r.syncedRotation = t.rotation();
   r.object->setWorldTransform(ToBtPose(r.syncedPosition, r.syncedRotation) * r.offset);
+  Placed(r);
   if (const PhysicMaterial* m = r.collider->material.get()) {
     r.object->setFriction(m->dynamicFriction);
     r.object->setRestitution(m->bounciness);
   }
   world->addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Impl::Placed(ColliderRecord& r) {
+  r.placedShape = r.object->getCollisionShape();
+  r.placedShape->getAabb(r.object->getWorldTransform(), r.placedLow, r.placedHigh);
 }
 
 void PhysicsWorld::Impl::RefreshInfo(ColliderRecord& r) {
@@ -744,6 +751,7 @@ void PhysicsWorld::Impl::SyncPoses(bool forStep, bool all, unsigned long long si
     const Quat rotation = t.rotation();
     if (SamePose(position, rotation, c->syncedPosition, c->syncedRotation)) continue;
     c->object->setWorldTransform(ToBtPose(position, rotation) * c->offset);
+    Placed(*c);
     c->syncedPosition = position;
     c->syncedRotation = rotation;
     world->updateSingleAabb(c->object.get());
@@ -1099,9 +1107,10 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
       return m_closestHitFraction;
     }
     // Ties go to the older collider, as in the sorted list, whatever order the objects come in.
-    if (hits.empty() || hit.fraction < hits[0].fraction ||
-        (hit.fraction == hits[0].fraction && collider->id < hits[0].collider->id)) {
-      hits.assign(1, hit);
+    if (!found || hit.fraction < nearest.fraction ||
+        (hit.fraction == nearest.fraction && collider->id < nearest.collider->id)) {
+      found = true;
+      nearest = hit;
       m_closestHitFraction = result.m_hitFraction;
       m_collisionObject = result.m_collisionObject;
     }
@@ -1110,11 +1119,15 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
   const RayQuery& query;
   bool all;
-  std::vector<RayHitRecord> hits;
+  std::vector<RayHitRecord> hits;  // every hit, when all
+  bool found = false;              // else the nearest
+  RayHitRecord nearest;
 };
 
 // At most this many cells of a mesh's grid under a ray, else it walks the mesh's tree.
 constexpr int kGridRayCells = 4;
+// Rays up to this long (a wheel's) look for the ground first; longer ones rarely fit a grid.
+constexpr float kGroundFirstReach = 3.0f;
 
 struct TriangleRay : btTriangleRaycastCallback {
   TriangleRay(const btVector3& from, const btVector3& to, const btCollisionObject* o, RayCollector& c)
@@ -1232,45 +1245,172 @@ bool RayTestBoxes(const btVector3& from, const btVector3& to, const btCollisionO
 
 }  // namespace
 
-std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, bool all) {
-  const float length = std::min(query.maxDistance, 1e6f);
-  if (!(length > 0) || !std::isfinite(query.direction.x + query.direction.y + query.direction.z)) return {};
-  const btVector3 from = ToBt(query.origin);
-  const btVector3 to = ToBt(query.origin + query.direction * length);
-  RayCollector collector(query, all);
-  const btCollisionObjectArray& objects = world->getCollisionObjectArray();
-  if (objects.size() > kDirectRayObjects) {
-    world->rayTest(from, to, collector);
-  } else {
-    // A world this small is quicker tested object by object than through the broadphase tree.
+namespace {
+
+// A ray from `from` to `to` in world space, with what the bounds tests need.
+struct RaySegment {
+  btVector3 from, to, inverse;
+  unsigned sign[3];
+  btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+
+  RaySegment(const btVector3& a, const btVector3& b) : from(a), to(b) {
     const btVector3 along = to - from;
-    btVector3 inverse;
-    unsigned sign[3];
     for (int k = 0; k < 3; ++k) {
       inverse[k] = along[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / along[k];
       sign[k] = inverse[k] < 0;
     }
-    btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
     fromPose.setOrigin(from);
     toPose.setOrigin(to);
-    for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
-      btCollisionObject* object = objects[i];
-      btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-      if (!proxy || !collector.needsCollision(proxy)) continue;
-      const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-      btScalar enter = 0;
-      if (!btRayAabb2(from, inverse, sign, bounds, enter, 0, collector.m_closestHitFraction)) continue;
-      if (RayTestBoxes(from, to, object, collector)) continue;
-      if (RayTestGrid(from, to, object, collector)) continue;
-      btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
-                                      collector);
-    }
   }
+  // Whether the ray meets the box before fraction `most`.
+  bool Reaches(const btVector3 (&bounds)[2], btScalar most) const {
+    btScalar enter = 0;
+    return btRayAabb2(from, inverse, sign, bounds, enter, 0, most);
+  }
+};
+
+// One object against the ray, the way its shape is quickest: boxes face by face, a static
+// mesh through its grid where the ray is short, anything else through Bullet.
+void TestObject(const RaySegment& ray, btCollisionObject* object, RayCollector& collector) {
+  if (RayTestBoxes(ray.from, ray.to, object, collector)) return;
+  if (RayTestGrid(ray.from, ray.to, object, collector)) return;
+  btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
+                                  object->getWorldTransform(), collector);
+}
+
+void ProxyBounds(const btBroadphaseProxy* proxy, btVector3 (&bounds)[2]) {
+  bounds[0] = proxy->m_aabbMin;
+  bounds[1] = proxy->m_aabbMax;
+}
+
+// Every object in the world's order, each tested when the ray reaches its broadphase bounds
+// before the nearest hit so far. This order is the reference: it decides between equally
+// near hits.
+void WalkInOrder(const btCollisionObjectArray& objects, const RaySegment& ray, RayCollector& collector) {
+  btVector3 bounds[2];
+  for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
+    btCollisionObject* object = objects[i];
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy || !collector.needsCollision(proxy)) continue;
+    ProxyBounds(proxy, bounds);
+    if (!ray.Reaches(bounds, collector.m_closestHitFraction)) continue;
+    TestObject(ray, object, collector);
+  }
+}
+
+bool HasGrid(const btCollisionObject* object) {
+  const ObjectInfo* info = InfoOf(object);
+  const ColliderRecord* record = info ? info->collider : nullptr;
+  return record && record->meshGrid && record->shape.get() == object->getCollisionShape();
+}
+
+// The bounds a ray must reach to hit a static collider: its shape's own where it stands,
+// tighter than the broadphase's, which Bullet widens by its contact margin. False for others.
+bool PlacedBounds(const btCollisionObject* object, btVector3 (&bounds)[2]) {
+  const ObjectInfo* info = InfoOf(object);
+  const ColliderRecord* record = info ? info->collider : nullptr;
+  if (!record || record->body || record->placedShape != object->getCollisionShape()) return false;
+  bounds[0] = record->placedLow;
+  bounds[1] = record->placedHigh;
+  return true;
+}
+
+// The nearest hit of WalkInOrder, found sooner. A wheel's or a sensor's ray mostly meets the
+// road, a static mesh with a grid: those go first, so the nearest hit is usually known before
+// the terrain under the road and the bodies are looked at, and an object whose own bounds the
+// ray cannot reach within `slack` of that hit is passed over; it could not have won in order
+// either. Testing out of order can only matter between hits that tie, so when an object the
+// walk would have tested before the holder of the nearest hit still comes within reach, this
+// gives up (false) and the caller walks in order.
+bool GroundFirst(const btCollisionObjectArray& objects, const RaySegment& ray, btScalar slack, RayCollector& collector) {
+  static_assert(kDirectRayObjects <= 64, "one bit an object");
+  std::uint64_t done = 0, declined = 0;
+  int holder = -1;  // the index of the object that holds the nearest hit
+  btVector3 bounds[2];
+  for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
+    btCollisionObject* object = objects[i];
+    if (!HasGrid(object)) continue;
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (proxy && collector.needsCollision(proxy)) {
+      ProxyBounds(proxy, bounds);
+      // The nearest so far can only be farther than in order, so a miss here is a miss there.
+      if (ray.Reaches(bounds, collector.m_closestHitFraction)) {
+        if (!RayTestGrid(ray.from, ray.to, object, collector)) {  // too long: in order below
+          declined |= std::uint64_t(1) << i;
+          continue;
+        }
+        if (collector.m_collisionObject == object) holder = i;
+      }
+    }
+    done |= std::uint64_t(1) << i;
+  }
+  for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
+    if (done & (std::uint64_t(1) << i)) continue;
+    btCollisionObject* object = objects[i];
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy || !collector.needsCollision(proxy)) continue;
+    ProxyBounds(proxy, bounds);
+    if (!ray.Reaches(bounds, collector.m_closestHitFraction)) continue;  // as in order
+    if (PlacedBounds(object, bounds) && !ray.Reaches(bounds, collector.m_closestHitFraction + slack)) continue;
+    if (holder > i) return false;
+    if (declined & (std::uint64_t(1) << i)) {
+      btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), collector);
+    } else {
+      TestObject(ray, object, collector);
+    }
+    if (collector.m_collisionObject == object) holder = i;
+  }
+  return true;
+}
+
+// Rounding between a bounds test and a shape's own hit test: a few millimetres, more far from
+// the origin.
+btScalar RaySlack(const btVector3& from, const btVector3& to, float length) {
+  const auto reach = [](const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); };
+  return (0.002f + 2e-6f * std::max(reach(from), reach(to))) / length;
+}
+
+}  // namespace
+
+std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, bool all) {
+  const float length = std::min(query.maxDistance, 1e6f);
+  if (!(length > 0) || !std::isfinite(query.direction.x + query.direction.y + query.direction.z)) return {};
+  const RaySegment ray(ToBt(query.origin), ToBt(query.origin + query.direction * length));
+  RayCollector collector(query, all);
+  const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  if (objects.size() > kDirectRayObjects) {
+    world->rayTest(ray.from, ray.to, collector);
+  } else {
+    // A world this small is quicker tested object by object than through the broadphase tree.
+    WalkInOrder(objects, ray, collector);
+  }
+  if (!all) return collector.found ? std::vector<RayHitRecord>{collector.nearest} : std::vector<RayHitRecord>{};
   std::vector<RayHitRecord> hits = std::move(collector.hits);
   std::stable_sort(hits.begin(), hits.end(), [](const RayHitRecord& x, const RayHitRecord& y) {
     return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->id < y.collider->id;
   });
   return hits;
+}
+
+bool PhysicsWorld::Impl::CastNearest(const RayQuery& query, RayHitRecord& nearest) {
+  const float length = std::min(query.maxDistance, 1e6f);
+  if (!(length > 0) || !std::isfinite(query.direction.x + query.direction.y + query.direction.z)) return false;
+  const RaySegment ray(ToBt(query.origin), ToBt(query.origin + query.direction * length));
+  RayCollector collector(query, false);
+  const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  if (objects.size() > kDirectRayObjects) {
+    world->rayTest(ray.from, ray.to, collector);
+  } else if (length > kGroundFirstReach) {
+    WalkInOrder(objects, ray, collector);
+  } else if (!GroundFirst(objects, ray, RaySlack(ray.from, ray.to, length), collector)) {
+    RayCollector inOrder(query, false);
+    WalkInOrder(objects, ray, inOrder);
+    if (inOrder.found) nearest = inOrder.nearest;
+    return inOrder.found;
+  }
+  if (collector.found) nearest = collector.nearest;
+  return collector.found;
 }
 
 RaycastHit PhysicsWorld::Impl::ToHit(const RayQuery& query, const RayHitRecord& hit) const {
@@ -1321,9 +1461,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   impl_->SyncMoved();
   RayQuery query{origin, direction / length, maxDistance, layerMask, hitTriggers,
                  RecordOf(ignoreBody)};
-  auto hits = impl_->CastRay(query, false);
-  if (hits.empty()) return std::nullopt;
-  return impl_->ToHit(query, hits[0]);
+  RayHitRecord hit;
+  if (!impl_->CastNearest(query, hit)) return std::nullopt;
+  return impl_->ToHit(query, hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -96,6 +96,10 @@ struct ColliderRecord {
   ObjectInfo info;
   Vec3 syncedPosition{0, 0, 0};
   Quat syncedRotation{1, 0, 0, 0};
+  // Its own object's shape bounds where it stands, without Bullet's contact margin: what a
+  // ray must reach to hit it. Valid for `placedShape` only.
+  btVector3 placedLow{0, 0, 0}, placedHigh{0, 0, 0};
+  const btCollisionShape* placedShape = nullptr;
 };
 
 struct WheelRecord;
@@ -225,8 +229,10 @@ struct PhysicsWorld::Impl {
   physics_detail::BodyRecord* Add(Rigidbody& body);
   void Remove(physics_detail::BodyRecord* record);
 
-  // Every accepted hit along the ray (nearest first when all = true; else only the nearest).
+  // Every accepted hit along the ray, nearest first.
   std::vector<physics_detail::RayHitRecord> CastRay(const physics_detail::RayQuery& query, bool all);
+  // The nearest accepted hit, if any; allocates nothing.
+  bool CastNearest(const physics_detail::RayQuery& query, physics_detail::RayHitRecord& nearest);
   RaycastHit ToHit(const physics_detail::RayQuery& query, const physics_detail::RayHitRecord& hit) const;
 
   // The collider behind a Bullet object and a compound child index.
@@ -253,6 +259,8 @@ struct PhysicsWorld::Impl {
   void QueueExits(unsigned long long colliderId);
   void RefreshInfo(physics_detail::ColliderRecord& record);
   void RefreshInfo(physics_detail::BodyRecord& body);
+  // Notes where a collider's own object now stands, for the ray casts' bounds.
+  static void Placed(physics_detail::ColliderRecord& record);
   void AdoptOrphans();
 };
 

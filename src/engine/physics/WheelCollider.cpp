@@ -248,8 +248,8 @@ void PhysicsWorld::Impl::RunWheels(float step) {
       const float travel = std::max(w.suspensionDistance, 0.0f);
       const float inertia = std::max(0.5f * std::max(w.mass, 1e-3f) * radius * radius, 1e-4f);
       RayQuery query{mount + up * radius, -up, travel + 2 * radius, Physics::CollisionMask(w.object().layer), false, record};
-      const auto hits = CastRay(query, false);
-      if (hits.empty()) {
+      RayHitRecord hit;
+      if (!CastNearest(query, hit)) {
         w.grounded_ = false;
         w.hit_ = WheelHit{};
         w.extension_ = travel;
@@ -261,7 +261,6 @@ void PhysicsWorld::Impl::RunWheels(float step) {
         w.forwardImpulse_ = w.sideImpulse_ = w.brakeImpulse_ = 0;
         continue;
       }
-      const RayHitRecord& hit = hits[0];
       const float below = hit.fraction * query.maxDistance - radius;  // mount to ground
       const float extension = below - radius;
       const float compression = travel - extension;

@@ -398,3 +398,87 @@ TEST_F(PhysicsTest, RaysMeetTheFacesOfTurnedBoxes) {
   EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
   EXPECT_NEAR(glm::length(hit->normal - face), 0.0f, 1e-3f);
 }
+
+namespace {
+
+// A flat strip of road along x at height `y`, 1 m squares of two triangles each.
+void RoadStrip(engine::MeshCollider& mesh, float y) {
+  std::vector<Vec3> vertices;
+  std::vector<int> triangles;
+  for (int z = 0; z <= 8; ++z) {
+    for (int x = 0; x <= 40; ++x) vertices.push_back({x - 20.0f, y, z - 4.0f});
+  }
+  for (int z = 0; z < 8; ++z) {
+    for (int x = 0; x < 40; ++x) {
+      const int a = z * 41 + x, b = a + 1, c = a + 41, d = c + 1;
+      triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+  }
+  mesh.SetMesh(vertices, triangles);
+}
+
+}  // namespace
+
+// The nearest hit takes the road first and passes over the terrain it lies on when the terrain
+// cannot be nearer; it must still be the first of all hits wherever the two surfaces come close,
+// whichever was made first, and with a body on the road.
+TEST_F(PhysicsTest, TheNearestHitIsTheFirstOfAllHitsOverRoadAndTerrain) {
+  struct Layout {
+    const char* what;
+    float roadHeight;  // above the flat terrain at 0
+    bool terrainFirst;
+  };
+  const Layout layouts[] = {
+      {"road 2 cm up, terrain made first", 0.02f, true},
+      {"road 2 cm up, road made first", 0.02f, false},
+      {"road 1 mm up", 0.001f, true},
+      {"road level with the terrain", 0.0f, true},
+      {"road sunk under the terrain", -0.01f, true},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    engine().NewScene("Ground");
+    auto makeTerrain = [&] {
+      SceneObject* land = Create("Land");
+      land->transform().localPosition = {-100, 0, -100};
+      auto* terrain = land->AddComponent<engine::Terrain>();
+      terrain->size = {200, 10, 200};
+      terrain->SetHeights(2, {0, 0, 0, 0});
+      land->AddComponent<engine::TerrainCollider>();
+    };
+    auto makeRoad = [&] { RoadStrip(*Create("Road")->AddComponent<engine::MeshCollider>(), layout.roadHeight); };
+    if (layout.terrainFirst) {
+      makeTerrain();
+      makeRoad();
+    } else {
+      makeRoad();
+      makeTerrain();
+    }
+    Box("Bus", {3, 1.5f, 0}, {2, 3, 6}, 1)->GetComponent<engine::Rigidbody>()->useGravity = false;
+    struct Ray {
+      Vec3 origin;
+      Vec3 direction;
+      float reach;
+    };
+    std::vector<Ray> rays;
+    // Wheel-like rays over the road, its edges and the grass beside it, some through the bus.
+    for (float x = -21; x <= 21; x += 0.75f) {
+      for (float z = -5; z <= 5; z += 0.5f) {
+        rays.push_back({{x, 0.6f, z}, {0, -1, 0}, 1.2f});
+        rays.push_back({{x, 0.6f, z}, glm::normalize(Vec3(0.1f, -1, -0.05f)), 1.2f});
+      }
+    }
+    // Sensor-like rays across everything.
+    for (float z = -5; z <= 5; z += 1) rays.push_back({{-25, 0.5f, z}, {1, 0, 0}, 50});
+    rays.push_back({{-25, 1, 0}, glm::normalize(Vec3(1, -0.03f, 0)), 60});
+    for (const Ray& ray : rays) {
+      const auto nearest = Physics::Raycast(ray.origin, ray.direction, ray.reach);
+      const auto all = Physics::RaycastAll(ray.origin, ray.direction, ray.reach);
+      ASSERT_EQ(nearest.has_value(), !all.empty()) << ray.origin.x << ", " << ray.origin.z;
+      if (!nearest) continue;
+      EXPECT_EQ(nearest->collider, all[0].collider) << ray.origin.x << ", " << ray.origin.z;
+      EXPECT_EQ(nearest->distance, all[0].distance) << ray.origin.x << ", " << ray.origin.z;
+      EXPECT_EQ(nearest->normal, all[0].normal) << ray.origin.x << ", " << ray.origin.z;
+    }
+  }
+}
