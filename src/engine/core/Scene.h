@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -61,6 +63,8 @@ class Scene {
   template <class T>
   T* system() const {
     for (const auto& s : systems_) {
+      // Asked for on every ray cast: the exact type is the usual answer and the cheap one.
+      if (typeid(*s) == typeid(T)) return static_cast<T*>(s.get());
       if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
     }
     return nullptr;
@@ -143,12 +147,42 @@ class Scene {
 
 bool IsLiveOnActiveObject(const Component* component);
 
+// Whether components are Ts, asking the language once for each type of component met: a
+// search of the whole scene then asks a few dozen times instead of once for each component.
+template <class T>
+class TypeMatch {
+ public:
+  T* operator()(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    Seen& seen = seen_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+    if (seen.type != type) {
+      seen.type = type;
+      seen.matches = dynamic_cast<T*>(c) != nullptr;
+    }
+    if (!seen.matches) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(c);
+    } else {
+      return dynamic_cast<T*>(c);  // an interface beside Component: its place varies by type
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 64;
+  struct Seen {
+    const std::type_info* type = nullptr;
+    bool matches = false;
+  };
+  Seen seen_[kSlots];
+};
+
 template <class T>
 T* Scene::FindComponent() const {
+  TypeMatch<T> match;
   for (const auto* list : {&components_, &added_}) {
     for (Component* c : *list) {
       if (!IsLiveOnActiveObject(c)) continue;
-      if (auto* typed = dynamic_cast<T*>(c)) return typed;
+      if (T* typed = match(c)) return typed;
     }
   }
   return nullptr;
@@ -157,10 +191,11 @@ T* Scene::FindComponent() const {
 template <class T>
 std::vector<T*> Scene::FindComponents() const {
   std::vector<T*> found;
+  TypeMatch<T> match;
   for (const auto* list : {&components_, &added_}) {
     for (Component* c : *list) {
       if (!IsLiveOnActiveObject(c)) continue;
-      if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+      if (T* typed = match(c)) found.push_back(typed);
     }
   }
   return found;

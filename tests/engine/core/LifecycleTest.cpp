@@ -209,6 +209,42 @@ TEST_F(LifecycleTest, FindsObjectsByTagNameAndComponentSkippingInactiveOnes) {
   EXPECT_EQ(path->Path(), "Track/Path");
 }
 
+namespace search_types {
+class Vehicle : public Component {};
+class Bus : public Vehicle {};
+class Coach : public Vehicle {};
+class Horn {
+ public:
+  virtual ~Horn() = default;
+};
+class Lamp : public Component {};
+class Klaxon : public Lamp, public Horn {};
+}  // namespace search_types
+
+// A search of the scene answers by each component's type, whatever the mix and order of types
+// on the objects: a derived type counts as its base, an interface beside Component is found.
+TEST_F(LifecycleTest, FindingComponentsByKindSeesEveryTypeThatIsOne) {
+  using namespace search_types;
+  std::vector<Component*> vehicles, horns;
+  for (int k = 0; k < 6; ++k) {
+    SceneObject* o = Create("Racer " + std::to_string(k));
+    if (k % 3 == 0) o->AddComponent<Lamp>();
+    vehicles.push_back(k % 2 ? static_cast<Component*>(o->AddComponent<Coach>()) : o->AddComponent<Bus>());
+    if (k % 2 == 0) horns.push_back(o->AddComponent<Klaxon>());
+  }
+  Create("Hidden")->AddComponent<Bus>()->object().SetActive(false);
+  scene().RunPendingStarts();
+  std::vector<Component*> found;
+  for (Vehicle* v : scene().FindComponents<Vehicle>()) found.push_back(v);
+  EXPECT_EQ(found, vehicles);
+  EXPECT_EQ(scene().FindComponents<Coach>().size(), 3u);
+  EXPECT_EQ(scene().FindComponents<Lamp>().size(), 5u) << "two plain lamps and three klaxons";
+  const std::vector<Horn*> foundHorns = scene().FindComponents<Horn>();
+  ASSERT_EQ(foundHorns.size(), horns.size());
+  for (size_t k = 0; k < horns.size(); ++k) EXPECT_EQ(foundHorns[k], dynamic_cast<Horn*>(horns[k]));
+  EXPECT_EQ(scene().FindComponent<Coach>(), vehicles[1]);
+}
+
 TEST_F(LifecycleTest, DescendantsAreDepthFirstInHierarchyOrder) {
   SceneObject* root = Create("Root");
   SceneObject* a = Create("A", root);
