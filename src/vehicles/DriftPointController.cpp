@@ -10,12 +10,18 @@
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/Motorbike_Controller.h"
 
 namespace {
 
 constexpr float kMilesPerHour = 2.237f;
 
 }  // namespace
+
+void DriftPointController::OnEnable() {
+  // Drift scoring is for cars: a two-wheeler leaning through a bend is not sliding.
+  if (GetComponent<Motorbike_Controller>()) SetEnabled(false);
+}
 
 void DriftPointController::OnStart() {
   controller = GetComponent<Car_Controller>();

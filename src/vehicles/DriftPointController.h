@@ -55,6 +55,7 @@ class DriftPointController : public engine::Component {
   static void Describe(engine::TypeBuilder<DriftPointController>& type);
 
  protected:
+  void OnEnable() override;
   void OnStart() override;
   void OnUpdate() override;
   void OnCollisionEnter(const engine::Collision& collision) override;

@@ -10,6 +10,7 @@
 #include "race/Statistics.h"
 #include "support/GameTest.h"
 #include "vehicles/DriftPointController.h"
+#include "vehicles/Motorbike_Controller.h"
 
 namespace {
 
@@ -193,6 +194,13 @@ TEST_F(DriftPointControllerTest, TheDriftRunningAtTheFinishIsBankedOnce) {
   Hold(false, 4);
   EXPECT_NEAR(drift->totalDriftPoints, banked + 1000, 1) << "later sliding banks as usual";
   EXPECT_TRUE(drift->countedFinalDrift);
+}
+
+TEST_F(DriftPointControllerTest, AMotorbikeNeverScores) {
+  engine::SceneObject* bike = Create("Bike");
+  bike->AddComponent<Motorbike_Controller>();
+  auto* scorer = bike->AddComponent<DriftPointController>();
+  EXPECT_FALSE(scorer->enabled());
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ def scenery(name, centre):
         "placements": placements}]}] + pond_entries
 
 
-POND_RADIUS = 9.0
+POND_RADIUS = 12.0
 POND_CLEARANCE = 16.0  # from the centre line to the nearest water: beyond the barriers and the verge
 
 
@@ -166,9 +166,10 @@ def disc(radius, sides=28, lift=0.0):
 
 
 def pond(centre, ground):
-    """A still pond on the outside of the lap's first real bend, where a drifting bus swings wide
-    past it: its water mirrors the sky, the trees and the buses (a Reflection on the "Water"
-    layer, which weak phones switch off through the stored graphics level)."""
+    """A still pond on the outside of the lap's first real bend, ahead in the chase view while a
+    bus turns in and drifts: its water mirrors the sky, the trees and the buses (a
+    Reflection on the "Water" layer, which weak phones switch off through the stored graphics
+    level)."""
     points = frames(centre, 4.0)
     start = points[0][2]
     for x0, z0, heading in points:
