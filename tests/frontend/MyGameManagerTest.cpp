@@ -138,6 +138,24 @@ class RaceOutcomeTest : public MyGameManagerTest {
 
   std::map<std::string, SceneObject*> panels;
   Statistics* player = nullptr;
+
+  // The button pressed with the game paused: time runs again, the level index is as given, and
+  // the scene is asked for by name (a scene the assets lack is refused by that name).
+  template <class Press>
+  void ExpectButtonLoads(Press press, const char* sceneName, int levelAfter) {
+    GlobalScripts::CurrLevelIndex = 3;
+    engine::Time::SetTimeScale(0);
+    log.Clear();
+    press();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, levelAfter);
+    RunFrames(1);
+    bool refused = false;
+    for (const engine::LogLine& line : log.Lines()) {
+      refused |= line.text.find(std::string("no scene named '") + sceneName + "'") != std::string::npos;
+    }
+    EXPECT_TRUE(refused || scene().name() == sceneName) << scene().name();
+  }
 };
 
 TEST_F(RaceOutcomeTest, WinningTheLastOpenLevelPaysAfterADelayAndOpensTheNext) {
@@ -255,34 +273,18 @@ TEST_F(RaceOutcomeTest, AWinResetsTheUnusedLevelsFlagWhenAnyModeHasFiveOpen) {
   EXPECT_EQ(prefs().GetInt("Vexa_Levels", -1), 0);
 }
 
-TEST_F(RaceOutcomeTest, TheButtonsLeadHomeToTheSameRaceAndToTheNextLevel) {
-  struct Case {
-    void (MyGameManager::*button)();
-    const char* scene;
-    int levelAfter;
-  } cases[] = {
-      {&MyGameManager::Homebtn, "MainMenu", 3},
-      {&MyGameManager::Restartbtn, "GamePlay 1", 3},
-      {&MyGameManager::Nextbtn, "ModesLevelsSelection", 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
-    GlobalScripts::CurrLevelIndex = 3;
-    engine::Time::SetTimeScale(0);
-    log.Clear();
-    (manager->*c.button)();
-    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, c.levelAfter);
-    RunFrames(1);
-    // A scene the assets lack is refused by name: either way the load was asked for by name.
-    bool refused = false;
-    for (const engine::LogLine& line : log.Lines()) {
-      refused |= line.text.find(std::string("no scene named '") + c.scene + "'") != std::string::npos;
-    }
-    EXPECT_TRUE(refused || scene().name() == c.scene) << scene().name();
-    engine().NewScene("Race");
-    Rebuild();
-  }
+// One race a test: pressing a button leaves the race scene.
+// (Plain calls, not pointers to member functions: g++ 12's UBSan reports those as misaligned.)
+TEST_F(RaceOutcomeTest, HomeLeadsToTheMainMenu) {
+  ExpectButtonLoads([this] { manager->Homebtn(); }, "MainMenu", 3);
+}
+
+TEST_F(RaceOutcomeTest, RestartLeadsToTheSameRace) {
+  ExpectButtonLoads([this] { manager->Restartbtn(); }, "GamePlay 1", 3);
+}
+
+TEST_F(RaceOutcomeTest, NextLeadsToTheNextLevel) {
+  ExpectButtonLoads([this] { manager->Nextbtn(); }, "ModesLevelsSelection", 4);
 }
 
 TEST_F(RaceOutcomeTest, PauseAndResumeGoThroughTheRaceSoThereIsOnePauseScreen) {
