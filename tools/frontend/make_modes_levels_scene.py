@@ -47,7 +47,7 @@ LEVEL_TILE = 170
 
 def coins(page):
     """The coin counter, top right; its amount is the text the page's component writes."""
-    return ms.coin_display("Coins", ms.top_right(ms.MARGIN, ms.MARGIN, 250, ms.TOUCH))
+    return ms.coin_display("Coins", ms.top_right(ms.MARGIN, ms.MARGIN, 330, ms.TOUCH))
 
 
 def gold_frame(name="Marker", thickness=8):

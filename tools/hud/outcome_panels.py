@@ -22,8 +22,10 @@ AGAIN = "#2f6fd6"
 
 
 def manager_button(name, x, y, caption, method, colour, width=BUTTON_W):
-    return button(name, centre(x, y, width, BUTTON_H), caption, method, colour, target=MANAGER,
-                  component="MyGameManager")
+    """`y` up from the bottom edge to the button's centre, so short wide screens keep it clear."""
+    placement = {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [x, y], "sizeDelta": [width, BUTTON_H]}
+    return button(name, placement, caption, method, colour, target=MANAGER, component="MyGameManager")
 
 
 def coin_row(name, y, caption, colour="#ffffff", size=40):
@@ -37,7 +39,8 @@ def coin_row(name, y, caption, colour="#ffffff", size=40):
 
 
 def success_panel():
-    card = image("Card", centre(0, 92, 700, 300), [0.07, 0.10, 0.19, 0.92], "textures/ui/RoundedBox.png", sliced=True,
+    card = image("Card", {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                          "anchoredPosition": [0, -132], "sizeDelta": [700, 290]}, [0.07, 0.10, 0.19, 0.92], "textures/ui/RoundedBox.png", sliced=True,
                  children=[
                      coin_row("Prize", 86, "PRIZE"),
                      coin_row("Reward", 10, "YOU WON", GOLD_TEXT, 52),
@@ -46,11 +49,11 @@ def success_panel():
                  ])
     return screen_panel("Success Panel", [
         text("Title", {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                       "anchoredPosition": [0, -28], "sizeDelta": [1000, 96]}, 80, GOLD_TEXT, value="YOU WIN!"),
+                       "anchoredPosition": [0, -20], "sizeDelta": [1000, 96]}, 80, GOLD_TEXT, value="YOU WIN!"),
         card,
-        manager_button("Home Button", -360, -214, "HOME", "Homebtn", HOME),
-        manager_button("Restart Button", 0, -214, "RESTART", "Restartbtn", AGAIN),
-        manager_button("Next Button", 360, -214, "NEXT \u2192", "Nextbtn", GO),
+        manager_button("Home Button", -360, 100, "HOME", "Homebtn", HOME),
+        manager_button("Restart Button", 0, 100, "RESTART", "Restartbtn", AGAIN),
+        manager_button("Next Button", 360, 100, "NEXT \u2192", "Nextbtn", GO),
     ], back=[0.01, 0.05, 0.03, 1])
 
 
@@ -60,8 +63,8 @@ def fail_panel():
                        "anchoredPosition": [0, -90], "sizeDelta": [1000, 110]}, 88, "#ff5a4a", value="RACE LOST"),
         text("Hint", centre(0, 70, 1000, 90), 34, "#e6e9f2", bold=False,
              value="Finish first to win coins\nand open the next level."),
-        manager_button("Home Button", -230, -170, "HOME", "Homebtn", HOME, width=360),
-        manager_button("Restart Button", 230, -170, "TRY AGAIN", "Restartbtn", GO, width=360),
+        manager_button("Home Button", -230, 130, "HOME", "Homebtn", HOME, width=360),
+        manager_button("Restart Button", 230, 130, "TRY AGAIN", "Restartbtn", GO, width=360),
     ], back=[0.10, 0.02, 0.03, 1])
 
 
