@@ -212,20 +212,20 @@ def mesh(name, part, position=(0, 0, 0), scale=None, rotation=None, material=MAT
     return entry
 
 
-def bone(name, spec, children=(), part=None):
-    entry = {"name": name, "layer": "Vehicle", "position": [r(p) for p in spec["at"]]}
-    if spec.get("rot"):
-        entry["rotation"] = spec["rot"]
+def bone(name, joint, children=(), part=None):
+    entry = {"name": name, "layer": "Vehicle", "position": [r(p) for p in joint["at"]]}
+    if joint.get("rot"):
+        entry["rotation"] = joint["rot"]
     kids = ([mesh(name + " Mesh", part)] if part else []) + list(children)
     if kids:
         entry["children"] = kids
     return entry
 
 
-def mirrored(spec, side):
-    at = list(spec["at"])
+def mirrored(joint, side):
+    at = list(joint["at"])
     at[0] *= side
-    return dict(spec, at=at)
+    return dict(joint, at=at)
 
 
 def rider():
