@@ -168,9 +168,12 @@ inline void RunAndCheck(engine::Engine& engine, RaceType type, int opponents, in
   for (const auto& r : results) {
     EXPECT_GE(r.totalTime, 0) << r.name;
     EXPECT_GE(r.bestLap, 0) << r.name;
-    EXPECT_LE(r.bestLap * static_cast<float>(r.lapsCompleted), r.totalTime + 0.05f) << r.name << ": best lap "
-                                                                                      << r.bestLap;
-    EXPECT_LE(lapSums[r.name], r.totalTime + 0.05 + 0.001 * r.lapsCompleted) << r.name << ": laps longer than the race";
+    // The lap and race clocks add single-precision frame times apart, so they drift apart by a
+    // few hundredths over minutes; the time left on a clock would be tens of seconds off.
+    const double slack = 0.05 + 0.001 * r.totalTime;
+    EXPECT_LE(r.bestLap * static_cast<float>(r.lapsCompleted), r.totalTime + slack) << r.name << ": best lap "
+                                                                                     << r.bestLap;
+    EXPECT_LE(lapSums[r.name], r.totalTime + slack) << r.name << ": laps longer than the race";
   }
 
   // The header's laps are the laps raced: what every finisher by laps drove.
