@@ -16,16 +16,19 @@ seeded walk over the key's pentatonic notes (a phrase, its repeat, an answer, th
 again), and a drum kit; its last bar fades out, so the playlist moves on cleanly.
 
 The files are committed, so neither the build nor CI runs this. It encodes through the
-libsndfile that the machine has (the same way as tests/fixtures/audio/make_tone440.py).
+libsndfile that the machine has (tools/oggvorbis.py).
 
 Run from anywhere: python3 tools/make_race_sounds.py
 """
 
-import ctypes
 import math
 import random
+import sys
 from array import array
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import oggvorbis  # noqa: E402
 
 RATE = 22050
 QUALITY = 0.25  # Vorbis quality, 0 (smallest) to 1 (best): music a phone speaker does justice to
@@ -34,40 +37,12 @@ ROOT = Path(__file__).resolve().parent.parent / "assets" / "sounds"
 # ---- encoding --------------------------------------------------------------------------------
 
 
-class SfInfo(ctypes.Structure):
-    _fields_ = [("frames", ctypes.c_int64), ("samplerate", ctypes.c_int), ("channels", ctypes.c_int),
-                ("format", ctypes.c_int), ("sections", ctypes.c_int), ("seekable", ctypes.c_int)]
-
-
-SF_FORMAT_OGG = 0x200000
-SF_FORMAT_VORBIS = 0x0060
-SFM_WRITE = 0x20
-SFC_SET_VBR_ENCODING_QUALITY = 0x1300
-
-_sndfile = ctypes.CDLL("libsndfile.so.1")
-_sndfile.sf_open.restype = ctypes.c_void_p
-_sndfile.sf_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_void_p]
-_sndfile.sf_writef_float.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int64]
-_sndfile.sf_writef_float.restype = ctypes.c_int64
-_sndfile.sf_command.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
-_sndfile.sf_close.argtypes = [ctypes.c_void_p]
-
-
 def write(relative, samples, peak_to=0.85):
     peak = max(1e-9, max(abs(s) for s in samples))
     scale = peak_to / peak
     path = ROOT / relative
     path.parent.mkdir(parents=True, exist_ok=True)
-    info = SfInfo(0, RATE, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0, 0)
-    handle = _sndfile.sf_open(str(path).encode(), SFM_WRITE, ctypes.byref(info))
-    if not handle:
-        raise SystemExit("libsndfile cannot write OGG Vorbis here")
-    quality = ctypes.c_double(QUALITY)
-    _sndfile.sf_command(handle, SFC_SET_VBR_ENCODING_QUALITY, ctypes.byref(quality), ctypes.sizeof(quality))
-    buffer = (ctypes.c_float * len(samples))(*[max(-1.0, min(1.0, s * scale)) for s in samples])
-    if _sndfile.sf_writef_float(handle, buffer, len(samples)) != len(samples):
-        raise SystemExit(f"short write to {path}")
-    _sndfile.sf_close(handle)
+    oggvorbis.write_mono(path, [max(-1.0, min(1.0, s * scale)) for s in samples], RATE, QUALITY)
     print(f"{relative}: {len(samples) / RATE:.1f} s, {path.stat().st_size // 1024} kB")
 
 
