@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "GameComponents.h"
+#include "app/Options.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Random.h"
 
@@ -13,6 +14,14 @@ namespace app {
 std::filesystem::path DefaultAssets() {
   if (const char* env = std::getenv("OMNIBUS_ASSETS"); env && *env) return env;
   return OMNIBUS_DEFAULT_ASSETS;
+}
+
+GameSession::Settings GameSession::Settings::FromOptions(const Options& options, std::optional<long long> seed) {
+  Settings settings;
+  settings.assets = options.Value("assets").value_or(DefaultAssets().string());
+  if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
+  if (seed) settings.seed = static_cast<uint64_t>(*seed);
+  return settings;
 }
 
 namespace {

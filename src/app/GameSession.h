@@ -11,6 +11,8 @@
 
 namespace app {
 
+class Options;
+
 // Everything a run of the game needs before its first scene: the game's components
 // registered, the preferences store open, the random source seeded and the engine made.
 class GameSession {
@@ -23,6 +25,15 @@ class GameSession {
     // A read-only store is copied into one of this run only, so what the run writes (a race's
     // settings) takes effect without being kept; a note says so.
     bool readOnlyPrefsAsCopy = false;
+
+    // What every command takes from its options: --assets (else DefaultAssets()), --prefs and
+    // the --seed it parsed.
+    static Settings FromOptions(const Options& options, std::optional<long long> seed);
+    // A replay sets its own race up in a store of this run only, and draws the grid from its seed.
+    void ReplayRace(uint64_t replaySeed) {
+      prefsInMemory = true;
+      seed = replaySeed;
+    }
   };
 
   // Nothing (and a message on stderr) when the preferences store cannot be opened, the

@@ -174,12 +174,9 @@ int RaceCommand(const std::vector<std::string>& args) {
     }
   }
 
-  GameSession::Settings settings;
-  settings.assets = options.Value("assets").value_or(DefaultAssets().string());
+  auto settings = GameSession::Settings::FromOptions(options, seed);
   settings.prefsInMemory = true;
   settings.readOnlyPrefsAsCopy = true;
-  if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
-  if (seed) settings.seed = static_cast<uint64_t>(*seed);
   auto session = GameSession::Start(settings);
   if (!session) return 1;
   if (auto p = choice.CheckVehicle(session->engine().resources())) return Usage(*p);

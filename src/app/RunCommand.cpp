@@ -93,11 +93,7 @@ int RunCommand(const std::vector<std::string>& args) {
     ~CurrentLog() { engine::EventLog::SetCurrent(nullptr); }
   } current(events.get());
 
-  GameSession::Settings settings;
-  settings.assets = options.Value("assets").value_or(DefaultAssets().string());
-  if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
-  if (seed) settings.seed = static_cast<uint64_t>(*seed);
-  auto session = GameSession::Start(settings);
+  auto session = GameSession::Start(GameSession::Settings::FromOptions(options, seed));
   if (!session) return 1;
   engine::Application::SetUrlOpener({});  // a run without a window opens no browser: it logs the address
   std::printf("Seed: %llu\n", static_cast<unsigned long long>(session->seed()));

@@ -143,15 +143,8 @@ int ScreenshotCommand(const std::vector<std::string>& args) {
     if (auto problem = FolderProblem(*out)) return Fail(*problem);
   }
 
-  GameSession::Settings settings;
-  settings.assets = options.Value("assets").value_or(DefaultAssets().string());
-  if (auto prefs = options.Value("prefs")) settings.prefsFile = *prefs;
-  if (seed) settings.seed = static_cast<uint64_t>(*seed);
-  // A replay sets its own race up in a store of this run only, and draws the grid from its seed.
-  if (replay) {
-    settings.prefsInMemory = true;
-    settings.seed = replay->seed;
-  }
+  auto settings = GameSession::Settings::FromOptions(options, seed);
+  if (replay) settings.ReplayRace(replay->seed);
   auto session = GameSession::Start(settings);
   if (!session) return 1;
   engine::Application::SetUrlOpener({});  // a run without a window opens no browser: it logs the address
