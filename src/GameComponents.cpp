@@ -60,6 +60,7 @@
 #include "effects/Reflection.h"
 #include "effects/Skidmark.h"
 #include "vehicles/SurfaceManager.h"
+#include "vehicles/VehicleLook.h"
 #include "vehicles/Wheels.h"
 
 void RegisterGameComponents() {
@@ -192,6 +193,7 @@ void RegisterGameComponents() {
                                                                 {"OffRoad", SurfaceManager::SurfaceType::OffRoad}});
   registry.Add<SurfaceManager>("SurfaceManager");
   registry.Add<Wheels>("Wheels");
+  registry.Add<VehicleLook>("VehicleLook");
   registry.Add<Skidmark>("Skidmark");
   registry.AddEnum<Reflection::ReflectionQuality>("ReflectionQuality", {{"Low", Reflection::ReflectionQuality::Low},
                                                                         {"Medium", Reflection::ReflectionQuality::Medium},

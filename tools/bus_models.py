@@ -30,8 +30,11 @@ DESTINATION = hex_colour("#ffb020")
 CHROME = hex_colour("#c9ced4")
 TYRE = hex_colour("#1c1c1c")
 TYRE_WALL = hex_colour("#262626")
-HUB = hex_colour("#b9bec4")
-HUB_DARK = hex_colour("#4a4e53")
+WHITE = (1.0, 1.0, 1.0)
+# The rims' tones, tinted by each rim's material.
+RIM_FACE = hex_colour("#d8d8d8")
+RIM_LIGHT = WHITE
+RIM_DARK = hex_colour("#4a4a4a")
 
 # Per bus: how its body is shaped and painted. Window bands are (bottom, top) heights; doors
 # stand on the right-hand (+x) side, given as (centre from the front, width).
@@ -141,10 +144,16 @@ def side_windows(model, x, z0, z1, band, doors, front):
             model.polygon([(xx, y0, a), (xx, y0, b), (xx, y1, b), (xx, y1, a)], (side, 0, 0), [bottom, bottom, top, top])
 
 
+class Paint(tuple):
+    """The bus's own paint: faces in it are lifted out of the body into the paint panels,
+    which a material colours, so a bus can be repainted without touching its glass, lamps,
+    livery or trim. Shades and mixes of it are plain colours and stay with the body."""
+
+
 def body(design, style):
     m = Model()
     L, W, H = design["length"], design["width"], design["height"]
-    paint = hex_colour(design["paint"])
+    paint = Paint(hex_colour(design["paint"]))
     livery = hex_colour(style["livery"])
     roof = hex_colour(style["roof"])
     radius = design["radius"]
@@ -298,33 +307,98 @@ def body(design, style):
     return m
 
 
+def split_paint(model):
+    """(the body without its paint, the paint panels in white for a material to colour)."""
+    rest, panels = Model(), Model()
+    for corners, normal, colours in model.faces:
+        if all(isinstance(c, Paint) for c in colours):
+            panels.faces.append((corners, normal, [WHITE] * len(colours)))
+        else:
+            rest.faces.append((corners, normal, colours))
+    return rest, panels
+
+
 def wheel():
-    """A tyre of radius 1 and width 1 turning about x, its hub on the +x face."""
+    """A tyre of radius 1 and width 1 turning about x; its rim is a model of its own."""
     m = Model()
-    segments = 20
-    m.cylinder_x(-0.5, 0.5, 1.0, segments, TYRE, cap_colour=TYRE_WALL)
-    m.cylinder_x(0.5, 0.56, 0.66, segments, HUB, caps=(False, True))
-    m.cylinder_x(0.56, 0.62, 0.24, 10, CHROME, caps=(False, True))
-    # Five wheel nuts and the rim's slots, so a turning wheel is seen to turn.
-    for k in range(5):
-        a = 2 * math.pi * k / 5
-        y, z = 0.4 * math.sin(a), 0.4 * math.cos(a)
-        m.cylinder_x(0.56, 0.6, 0.06, 6, HUB_DARK, centre=(y, z), caps=(False, True))
-        b = a + math.pi / 5
-        y, z = 0.52 * math.sin(b), 0.52 * math.cos(b)
-        x = 0.56 + 0.002
-        ty, tz = 0.07 * math.cos(b), -0.07 * math.sin(b)
-        ry, rz = 0.1 * math.sin(b), 0.1 * math.cos(b)
-        m.polygon([(x, y - ty - ry, z - tz - rz), (x, y + ty - ry, z + tz - rz), (x, y + ty + ry, z + tz + rz),
-                   (x, y - ty + ry, z - tz + rz)], (1, 0, 0), HUB_DARK)
+    m.cylinder_x(-0.5, 0.5, 1.0, 20, TYRE, cap_colour=TYRE_WALL)
     return m
+
+
+def slot(m, x, angle, distance, width, length, colour):
+    """A dark slot on the rim's face at x, pointing out from the hub at `angle`."""
+    y, z = distance * math.sin(angle), distance * math.cos(angle)
+    ty, tz = width / 2 * math.cos(angle), -width / 2 * math.sin(angle)
+    ry, rz = length / 2 * math.sin(angle), length / 2 * math.cos(angle)
+    m.polygon([(x, y - ty - ry, z - tz - rz), (x, y + ty - ry, z + tz - rz), (x, y + ty + ry, z + tz + rz),
+               (x, y - ty + ry, z - tz + rz)], (1, 0, 0), colour)
+
+
+def nuts(m, x, count, distance, colour):
+    for k in range(count):
+        a = 2 * math.pi * k / count
+        m.cylinder_x(x, x + 0.04, 0.055, 6, colour, centre=(distance * math.sin(a), distance * math.cos(a)),
+                     caps=(False, True))
+
+
+# The rims, in the order the game offers them (0 is every bus's factory rim). Each is a model on
+# the wheel's +x face in light greys that its material tints: the steel disc with slots, a
+# six-spoke alloy, a deep dish with a polished lip, and a five-spoke star.
+def rim_steel():
+    m = Model()
+    m.cylinder_x(0.5, 0.56, 0.66, 20, RIM_FACE, caps=(False, True))
+    m.cylinder_x(0.56, 0.62, 0.24, 10, RIM_LIGHT, caps=(False, True))
+    nuts(m, 0.56, 5, 0.4, RIM_DARK)
+    for k in range(5):
+        slot(m, 0.56 + 0.002, 2 * math.pi * k / 5 + math.pi / 5, 0.52, 0.14, 0.2, RIM_DARK)
+    return m
+
+
+def rim_spokes(count, spoke_width, face_depth=0.04):
+    m = Model()
+    # A dark well behind the spokes, the outer rim ring and the hub.
+    m.cylinder_x(0.5, 0.5 + 0.01, 0.66, 20, RIM_DARK, caps=(False, True))
+    for k in range(20):
+        a, b = 2 * math.pi * k / 20, 2 * math.pi * (k + 1) / 20
+        ring = [(0.58 * math.sin(a), 0.58 * math.cos(a)), (0.66 * math.sin(a), 0.66 * math.cos(a)),
+                (0.66 * math.sin(b), 0.66 * math.cos(b)), (0.58 * math.sin(b), 0.58 * math.cos(b))]
+        m.polygon([(0.5 + face_depth + 0.02, y, z) for y, z in ring], (1, 0, 0), RIM_FACE)
+    m.cylinder_x(0.5, 0.5 + face_depth + 0.04, 0.2, 12, RIM_FACE, caps=(False, True))
+    m.cylinder_x(0.5 + face_depth + 0.04, 0.5 + face_depth + 0.07, 0.09, 8, RIM_LIGHT, caps=(False, True))
+    for k in range(count):
+        a = 2 * math.pi * k / count
+        slot(m, 0.5 + face_depth + 0.03, a, 0.39, spoke_width, 0.4, RIM_FACE)
+    nuts(m, 0.5 + face_depth + 0.04, count if count <= 6 else 5, 0.14, RIM_DARK)
+    return m
+
+
+def rim_dish():
+    m = Model()
+    m.cylinder_x(0.5, 0.52, 0.66, 20, RIM_LIGHT, caps=(False, True))
+    m.cylinder_x(0.52, 0.54, 0.56, 20, RIM_DARK, caps=(False, True))
+    m.cylinder_x(0.54, 0.6, 0.3, 14, RIM_FACE, caps=(False, True))
+    m.cylinder_x(0.6, 0.64, 0.12, 10, RIM_LIGHT, caps=(False, True))
+    nuts(m, 0.6, 8, 0.22, RIM_DARK)
+    return m
+
+
+RIMS = [
+    dict(name="Steel", model="RimSteel", build=rim_steel, colour="#d4d9df", gloss=0.3),
+    dict(name="Alloy Six", model="RimAlloy", build=lambda: rim_spokes(6, 0.13), colour="#3a3d42", gloss=0.6),
+    dict(name="Chrome Dish", model="RimDish", build=rim_dish, colour="#eef2f6", gloss=0.85),
+    dict(name="Gold Star", model="RimStar", build=lambda: rim_spokes(5, 0.09, 0.06), colour="#d9a93a", gloss=0.7),
+]
 
 
 def write_models(designs):
     for design in designs:
-        body(design, STYLES[design["name"]]).write_obj(OUT / (design["name"] + ".obj"),
-                                                       f"{design['name']}: written by tools/make_buses.py")
-    wheel().write_obj(OUT / "Wheel.obj", "The buses' wheel: written by tools/make_buses.py")
+        rest, panels = split_paint(body(design, STYLES[design["name"]]))
+        rest.write_obj(OUT / (design["name"] + ".obj"), f"{design['name']}: written by tools/make_buses.py")
+        panels.write_obj(OUT / (design["name"] + "Paint.obj"),
+                         f"{design['name']}'s paint panels: written by tools/make_buses.py")
+    wheel().write_obj(OUT / "Wheel.obj", "The buses' tyre: written by tools/make_buses.py")
+    for rim in RIMS:
+        rim["build"]().write_obj(OUT / (rim["model"] + ".obj"), f"The {rim['name']} rim: written by tools/make_buses.py")
 
 
 def model_path(name):

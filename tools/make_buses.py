@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the five bus templates: assets/resources/PlayerVehicles/<Name>.json for the player
-and assets/resources/Opponents/<Name>.json for the computer drivers.
+"""Writes the five bus templates: assets/resources/PlayerVehicles/<Name>.json for the player,
+assets/resources/Opponents/<Name>.json for the computer drivers and
+assets/resources/DisplayVehicles/<Name>.json, the looks alone, for menus to show.
 
 Every bus is a rigid body with a box hull, four wheel colliders (each with its Wheels and a
-skid sound), visual wheels, brake lights, a nitro group, engine and nitro sounds and a
-Statistics record. Its looks (body and wheel models, tools/bus_models.py) are written to
-assets/models/buses/ at the same time. The BUSES table below is the tuning; docs/tuning.md says why each value is
+skid sound), visual wheels, brake lights, a nitro group, engine and nitro sounds, a
+Statistics record and its VehicleLook (the colours and rims it can wear). Its looks (body,
+paint panels, tyre and rim models, tools/bus_models.py) are written to assets/models/buses/
+and their materials to assets/materials/buses/ at the same time. The BUSES table below is the tuning; docs/tuning.md says why each value is
 what it is. The suspension follows from mass and travel, so a heavier bus gets stiffer springs
 and sits at the same height.
 
@@ -16,9 +18,10 @@ import json
 import math
 from pathlib import Path
 
-from bus_models import model_path, write_models
+from bus_models import RIMS, model_path, write_models
 
 ROOT = Path(__file__).resolve().parent.parent / "assets" / "resources"
+MATERIALS = Path(__file__).resolve().parent.parent / "assets" / "materials" / "buses"
 G = 9.81
 
 # name, shown name, body (length, width, height), mass kg, centre of mass height, wheel
@@ -75,6 +78,42 @@ TYRE_WIDTH = 0.35
 
 WHEELS = [("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1)]
 
+# The colours a bus can be painted in, after its own factory paint (colour 0). Every bus offers
+# the same list, so a colour keeps its number from bus to bus.
+BODY_COLOURS = [("Racing Red", "#c4161c"), ("Ocean Blue", "#1f5fbf"), ("Forest Green", "#2f7d3a"),
+                ("Sunset Orange", "#f06c1a"), ("Midnight Black", "#1b1d22"), ("Pearl White", "#ecebe4"),
+                ("Royal Purple", "#5e3a99")]
+PAINT_GLOSS = 0.5
+
+
+def paint_material(design):
+    return f"materials/buses/{design['name']}Paint.json"
+
+
+def rim_material(rim):
+    return f"materials/buses/{rim['model']}.json"
+
+
+def write_materials():
+    MATERIALS.mkdir(parents=True, exist_ok=True)
+    for design in BUSES:
+        (MATERIALS / f"{design['name']}Paint.json").write_text(json.dumps(
+            {"shader": "Standard", "color": design["paint"], "floats": {"_Glossiness": PAINT_GLOSS}}) + "\n")
+    for rim in RIMS:
+        (MATERIALS / f"{rim['model']}.json").write_text(json.dumps(
+            {"shader": "Standard", "color": rim["colour"], "floats": {"_Glossiness": rim["gloss"]}}) + "\n")
+
+
+def vehicle_look(design):
+    """The bus's paint and rims: its factory look first, then what a player may choose."""
+    return {"type": "VehicleLook", "vehicleName": design["shown"],
+            "bodyColors": [{"name": "Factory", "color": design["paint"]}] +
+                          [{"name": name, "color": colour} for name, colour in BODY_COLOURS],
+            "rims": [{"name": rim["name"], "mesh": model_path(rim["model"]), "material": rim_material(rim)}
+                     for rim in RIMS],
+            "paintParts": ["Paint"],
+            "rimParts": [f"Wheels/{tag}/Rim" for tag, _, _ in WHEELS]}
+
 
 def r(v):
     return round(v, 3)
@@ -109,6 +148,36 @@ def camera_positions(L, W, H):
     ]}
 
 
+def visual_wheel(tag, x, z, radius):
+    """A tyre and its rim (the rim a part of its own, so it can be changed); the hub faces
+    outwards, so on the left the models are turned round."""
+    turned = [0, 180, 0] if x < 0 else None
+    size = [TYRE_WIDTH, radius, radius]
+    return {"name": tag, "layer": "Vehicle", "position": [r(x), r(radius), r(z)], "children": [
+        mesh("Wheel", [0, 0, 0], size, WHEEL, rotation=turned, mesh_name=model_path("Wheel")),
+        mesh("Rim", [0, 0, 0], size, rim_material(RIMS[0]), rotation=turned, mesh_name=model_path(RIMS[0]["model"]))]}
+
+
+def visual_wheels(design):
+    L, W, radius = design["length"], design["width"], design["radius"]
+    rear_axle = -L / 2 + design["rear_overhang"]
+    front_axle = rear_axle + design["wheelbase"]
+    track = W / 2 - 0.25
+    return [visual_wheel(tag, side * track, front_axle if end > 0 else rear_axle, radius) for tag, side, end in WHEELS]
+
+
+def looks(design):
+    """The parts a bus is seen by: its body, its paint panels and (under Wheels) its wheels."""
+    return [mesh("Body", [0, 0, 0], [1, 1, 1], BODY, mesh_name=model_path(design["name"])),
+            mesh("Paint", [0, 0, 0], [1, 1, 1], paint_material(design), mesh_name=model_path(design["name"] + "Paint"))]
+
+
+def display_bus(design):
+    """The bus as a menu shows it: its looks on a turntable, no physics, no driver."""
+    return {"name": design["name"], "layer": "Vehicle", "components": [vehicle_look(design)],
+            "children": looks(design) + [{"name": "Wheels", "layer": "Vehicle", "children": visual_wheels(design)}]}
+
+
 def bus(design, player):
     L, W, H = design["length"], design["width"], design["height"]
     radius = design["radius"]
@@ -129,7 +198,7 @@ def bus(design, player):
     collider_centre = [0, collider_bottom + (H - collider_bottom) / 2, 0]
     collider_size = [W, H - collider_bottom, L]
 
-    wheel_colliders, visual_wheels = [], []
+    wheel_colliders = []
     for tag, side, end in WHEELS:
         z = front_axle if end > 0 else rear_axle
         wheel_colliders.append({
@@ -142,11 +211,6 @@ def bus(design, player):
                  "spatialBlend": 1, "minDistance": 3, "playOnAwake": False},
                 {"type": "Wheels"},
             ]})
-        # The hub faces outwards: on the left the model is turned round.
-        visual_wheels.append({
-            "name": tag, "layer": "Vehicle", "position": [r(side * track), r(radius), r(z)],
-            "children": [mesh("Wheel", [0, 0, 0], [TYRE_WIDTH, radius, radius], WHEEL,
-                              rotation=[0, 180, 0] if side < 0 else None, mesh_name=model_path("Wheel"))]})
 
     controller = {
         "type": "Car_Controller",
@@ -173,13 +237,13 @@ def bus(design, player):
     # Lit lenses over the tail lamps of the body; the controller shows them while braking.
     lens_z = -L / 2 - 0.02
     children = [
-        mesh("Body", [0, 0, 0], [1, 1, 1], BODY, mesh_name=model_path(design["name"])),
+        *looks(design),
         # The hull sits on a part of its own, not on the bus's root: a respawn moves every part
         # below the root to the layer that passes through other racers, the hull included.
         {"name": "Hull", "layer": "Vehicle", "components": [
             {"type": "BoxCollider", "center": [r(c) for c in collider_centre], "size": [r(s) for s in collider_size]}]},
         {"name": "WheelColliders", "layer": "Vehicle", "children": wheel_colliders},
-        {"name": "Wheels", "layer": "Vehicle", "children": visual_wheels},
+        {"name": "Wheels", "layer": "Vehicle", "children": visual_wheels(design)},
         {"name": "BrakeLights", "layer": "Vehicle", "active": False, "children": [
             mesh("Left", [-W / 2 + 0.25, 1.01, lens_z], [0.4, 0.25, 0.03], BRAKE_LIGHT),
             mesh("Right", [W / 2 - 0.25, 1.01, lens_z], [0.4, 0.25, 0.03], BRAKE_LIGHT)]},
@@ -201,6 +265,7 @@ def bus(design, player):
             controller,
             {"type": "Statistics", "racerDetails": {"racerName": "Player" if player else "", "vehicleName": design["shown"]}},
             {"type": "ProgressTracker"},
+            vehicle_look(design),
         ] + ([{"type": "PlayerControl", "inputType": "Desktop"}, {"type": "WaypointArrow"},
             ai_driver(hull_centre, enabled=False)] if player else [ai_driver(hull_centre)]),
         "children": children,
@@ -219,11 +284,16 @@ def ai_driver(hull_centre, enabled=True):
 
 def main():
     write_models(BUSES)
+    write_materials()
     for folder, player in (("PlayerVehicles", True), ("Opponents", False)):
         out = ROOT / folder
         out.mkdir(parents=True, exist_ok=True)
         for design in BUSES:
             (out / (design["name"] + ".json")).write_text(json.dumps(bus(design, player), indent=2) + "\n")
+    out = ROOT / "DisplayVehicles"
+    out.mkdir(parents=True, exist_ok=True)
+    for design in BUSES:
+        (out / (design["name"] + ".json")).write_text(json.dumps(display_bus(design), indent=2) + "\n")
 
 
 if __name__ == "__main__":

@@ -205,7 +205,12 @@ void FieldCodec<std::shared_ptr<const Material>>::Read(std::shared_ptr<const Mat
   }
   std::string error;
   if (v.is_string()) {
-    out = Material::LoadOrError(v.get<std::string>(), error);
+    // A renderer's own copy is written out under its shared material's name plus
+    // " (Instance)"; the copy's renderer takes the values over itself (CopyStateFrom).
+    constexpr std::string_view kInstance = " (Instance)";
+    std::string_view name = v.get_ref<const std::string&>();
+    while (name.size() > kInstance.size() && name.ends_with(kInstance)) name.remove_suffix(kInstance.size());
+    out = Material::LoadOrError(name, error);
   } else if (v.is_object()) {
     out = Material::FromJson(v, c.objectPath.empty() ? "Material" : c.objectPath, error);
   } else {

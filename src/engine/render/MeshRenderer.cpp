@@ -29,6 +29,17 @@ Material* MeshRenderer::Instance(size_t slot) {
   return copy.get();
 }
 
+void MeshRenderer::CopyStateFrom(const Component& original) {
+  const auto& from = static_cast<const MeshRenderer&>(original);
+  for (size_t slot = 0; slot < from.instances_.size() && slot < from.materials.size(); ++slot) {
+    const std::shared_ptr<Material>& own = from.instances_[slot];
+    if (!own || own.get() != from.materials[slot].get() || slot >= materials.size()) continue;
+    instances_.resize(materials.size());
+    instances_[slot] = std::make_shared<Material>(*own);
+    materials[slot] = instances_[slot];
+  }
+}
+
 Material* MeshRenderer::material() { return Instance(0); }
 
 std::vector<Material*> MeshRenderer::InstanceMaterials() {

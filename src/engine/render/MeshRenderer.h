@@ -37,6 +37,10 @@ class MeshRenderer : public Component {
   // The mesh's bounds carried into world space.
   Bounds bounds() const;
 
+ protected:
+  // A copy of a renderer wears what the original wears, its own copies of materials included.
+  void CopyStateFrom(const Component& original) override;
+
  private:
   Material* Instance(size_t slot);
   std::vector<std::shared_ptr<Material>> instances_;  // parallel to materials, null if shared
