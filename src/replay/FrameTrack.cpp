@@ -18,6 +18,30 @@ Whole Quantise(float value, float step) {
 
 }  // namespace
 
+PackedRotation PackedRotation::Pack(const engine::Quat& rotation, const PackedRotation* previous) {
+  engine::Quat q = rotation;
+  const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  q = length > 0 && std::isfinite(length) ? engine::Quat(q.w / length, q.x / length, q.y / length, q.z / length)
+                                          : engine::Quat(1, 0, 0, 0);
+  if (previous) {
+    const float dot = q.x * previous->q[0] + q.y * previous->q[1] + q.z * previous->q[2] + q.w * previous->q[3];
+    if (dot < 0) q = engine::Quat(-q.w, -q.x, -q.y, -q.z);
+  }
+  PackedRotation packed;
+  packed.q[0] = Quantise<std::int16_t>(q.x, PackedFrame::kRotationStep);
+  packed.q[1] = Quantise<std::int16_t>(q.y, PackedFrame::kRotationStep);
+  packed.q[2] = Quantise<std::int16_t>(q.z, PackedFrame::kRotationStep);
+  packed.q[3] = Quantise<std::int16_t>(q.w, PackedFrame::kRotationStep);
+  return packed;
+}
+
+engine::Quat PackedRotation::Unpack() const {
+  const engine::Quat r(static_cast<float>(q[3]), static_cast<float>(q[0]), static_cast<float>(q[1]),
+                       static_cast<float>(q[2]));
+  const float length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
+  return length > 0 ? engine::Quat(r.w / length, r.x / length, r.y / length, r.z / length) : engine::Quat(1, 0, 0, 0);
+}
+
 PackedFrame PackedFrame::Pack(const VehicleState& state, const PackedFrame* previous) {
   PackedFrame f{};
   for (int k = 0; k < 3; ++k) {
@@ -25,19 +49,10 @@ PackedFrame PackedFrame::Pack(const VehicleState& state, const PackedFrame* prev
     f.velocity[k] = Quantise<std::int16_t>(state.Velocity[k], kVelocityStep);
     f.angularVelocity[k] = Quantise<std::int16_t>(state.AngularVelocity[k], kAngularVelocityStep);
   }
-  engine::Quat q = state.Rotation;
-  const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  q = length > 0 && std::isfinite(length) ? engine::Quat(q.w / length, q.x / length, q.y / length, q.z / length)
-                                          : engine::Quat(1, 0, 0, 0);
-  if (previous) {
-    const float dot = q.x * previous->rotation[0] + q.y * previous->rotation[1] + q.z * previous->rotation[2] +
-                      q.w * previous->rotation[3];
-    if (dot < 0) q = engine::Quat(-q.w, -q.x, -q.y, -q.z);
-  }
-  f.rotation[0] = Quantise<std::int16_t>(q.x, kRotationStep);
-  f.rotation[1] = Quantise<std::int16_t>(q.y, kRotationStep);
-  f.rotation[2] = Quantise<std::int16_t>(q.z, kRotationStep);
-  f.rotation[3] = Quantise<std::int16_t>(q.w, kRotationStep);
+  PackedRotation previousRotation;
+  if (previous) std::copy(std::begin(previous->rotation), std::end(previous->rotation), previousRotation.q);
+  const PackedRotation rotation = PackedRotation::Pack(state.Rotation, previous ? &previousRotation : nullptr);
+  std::copy(std::begin(rotation.q), std::end(rotation.q), f.rotation);
   f.throttle = Quantise<std::uint8_t>(std::clamp(state.Throttle, 0.0f, 1.0f), kPedalStep);
   f.brake = Quantise<std::uint8_t>(std::clamp(state.Brake, 0.0f, 1.0f), kPedalStep);
   f.handbrake = Quantise<std::uint8_t>(std::clamp(state.Handbrake, 0.0f, 1.0f), kPedalStep);
@@ -52,10 +67,9 @@ VehicleState PackedFrame::Unpack() const {
     s.Velocity[k] = static_cast<float>(velocity[k]) * kVelocityStep;
     s.AngularVelocity[k] = static_cast<float>(angularVelocity[k]) * kAngularVelocityStep;
   }
-  engine::Quat q(static_cast<float>(rotation[3]), static_cast<float>(rotation[0]), static_cast<float>(rotation[1]),
-                 static_cast<float>(rotation[2]));
-  const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  s.Rotation = length > 0 ? engine::Quat(q.w / length, q.x / length, q.y / length, q.z / length) : engine::Quat(1, 0, 0, 0);
+  PackedRotation packed;
+  std::copy(std::begin(rotation), std::end(rotation), packed.q);
+  s.Rotation = packed.Unpack();
   s.Throttle = static_cast<float>(throttle) * kPedalStep;
   s.Brake = static_cast<float>(brake) * kPedalStep;
   s.Handbrake = static_cast<float>(handbrake) * kPedalStep;

@@ -27,6 +27,15 @@ struct VehicleState {
         Throttle(throttle), Brake(brake), Handbrake(handbrake), Steer(steer) {}
 };
 
+// A rotation as it is kept: x, y, z, w of the unit quaternion in 32767ths, its sign kept from
+// the rotation before it (q and -q are the same turn), so that stored differences stay small.
+struct PackedRotation {
+  std::int16_t q[4];
+
+  static PackedRotation Pack(const engine::Quat& rotation, const PackedRotation* previous);
+  engine::Quat Unpack() const;
+};
+
 // A frame as it is kept: whole numbers in fixed steps, 36 bytes instead of 68. The steps are
 // far below what the picture shows (half a millimetre, a few hundred-thousandths of a turn).
 struct PackedFrame {

@@ -11,10 +11,14 @@
 #include "race/TimeTrialConfig.h"
 #include "replay/ReplayManager.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/Motorbike_Controller.h"
+#include "vehicles/VehicleControls.h"
 #include "vehicles/Wheels.h"
 
 void GhostVehicle::OnStart() {
   carController = GetComponent<Car_Controller>();
+  motorbikeController = GetComponent<Motorbike_Controller>();
+  motorbikeChassis = motorbikeController ? motorbikeController->chassis.get() : nullptr;
   CurrentFrame = 0;
 }
 
@@ -22,6 +26,8 @@ void GhostVehicle::CopyStateFrom(const engine::Component& original) {
   const auto& from = static_cast<const GhostVehicle&>(original);
   vehicleState = from.vehicleState;
   vehicleStateCache = from.vehicleStateCache;
+  motorbikeChassisState = from.motorbikeChassisState;
+  motorbikeChassisStateCache_ = from.motorbikeChassisStateCache_;
 }
 
 void GhostVehicle::OnPhysicsStep() {
@@ -31,12 +37,19 @@ void GhostVehicle::OnPhysicsStep() {
 
 void GhostVehicle::Record() {
   const Car_Controller* car = carController.get();
+  const Motorbike_Controller* bike = motorbikeController.get();
   const engine::Transform& pose = transform();
   const engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
+  auto input = [&](auto field) { return vehicle_controls::Read(car, bike, 0.0f, field); };
   vehicleState.push_back(VehicleState(pose.position(), pose.rotation(), body ? body->velocity() : engine::Vec3(0),
-                                      body ? body->angularVelocity() : engine::Vec3(0), car ? car->motorInput : 0.0f,
-                                      car ? car->brakeInput : 0.0f, car ? car->handbrakeInput : 0.0f,
-                                      car ? car->steerInput : 0.0f));
+                                      body ? body->angularVelocity() : engine::Vec3(0),
+                                      input([](const auto& v) { return v.motorInput; }),
+                                      input([](const auto& v) { return v.brakeInput; }),
+                                      car ? car->handbrakeInput : 0.0f,
+                                      input([](const auto& v) { return v.steerInput; })));
+  if (const engine::SceneObject* chassis = motorbikeChassis.get()) {
+    motorbikeChassisState.push_back(chassis->transform().localRotation);
+  }
 }
 
 void GhostVehicle::Playback() {
@@ -47,21 +60,49 @@ void GhostVehicle::Playback() {
     scene().Destroy(&object());
     return;
   }
-  if (Car_Controller* car = carController.get()) car->controllable = true;
-  SetVehicleStateFromReplayFrame(object(), vehicleState[static_cast<size_t>(CurrentFrame)]);
+  vehicle_controls::ForEach(carController.get(), motorbikeController.get(),
+                            [](auto& vehicle) { vehicle.controllable = true; });
+  const size_t frame = static_cast<size_t>(CurrentFrame);
+  SetVehicleStateFromReplayFrame(object(), vehicleState[frame]);
+  if (engine::SceneObject* chassis = motorbikeChassis.get(); chassis && frame < motorbikeChassisState.size()) {
+    SetMotorbikeChassisRotation(*chassis, motorbikeChassisState[frame]);
+  }
 }
 
 void GhostVehicle::SetVehicleStateFromReplayFrame(engine::SceneObject& ghost, const VehicleState& frame) {
   ReplayManager::SetVehicleStateFromReplayFrame(ghost, frame, true);
 }
 
-void GhostVehicle::CacheValues() { vehicleStateCache = vehicleState; }
-
-void GhostVehicle::UseCachedValues() {
-  if (!vehicleStateCache.empty()) vehicleState = vehicleStateCache;
+void GhostVehicle::SetMotorbikeChassisRotation(engine::SceneObject& chassis, const MotorbikeChassisState& rotation) {
+  chassis.transform().localRotation = rotation;
 }
 
-void GhostVehicle::ClearValues() { vehicleState.clear(); }
+void GhostVehicle::CacheValues() {
+  vehicleStateCache = vehicleState;
+  motorbikeChassisStateCache_ = motorbikeChassisState;
+}
+
+void GhostVehicle::UseCachedValues() {
+  if (vehicleStateCache.empty()) return;
+  vehicleState = vehicleStateCache;
+  motorbikeChassisState = motorbikeChassisStateCache_;
+}
+
+void GhostVehicle::ClearValues() {
+  vehicleState.clear();
+  motorbikeChassisState.clear();
+}
+
+namespace {
+
+template <class Vehicle>
+void DropBrakeLights(Vehicle& vehicle) {
+  if (!vehicle.brakelightGroup) return;
+  vehicle.scene().Destroy(vehicle.brakelightGroup.get());
+  vehicle.brakelightGroup.reset();
+}
+
+}  // namespace
 
 void GhostVehicle::StartGhost() {
   record = false;
@@ -88,10 +129,12 @@ void GhostVehicle::StartGhost() {
       } else if (auto* wheels = dynamic_cast<Wheels*>(component)) {
         wheels->SetEnabled(false);
       } else if (auto* car = dynamic_cast<Car_Controller*>(component)) {
-        if (car->brakelightGroup) {
-          scene().Destroy(car->brakelightGroup.get());
-          car->brakelightGroup.reset();
-        }
+        DropBrakeLights(*car);
+      } else if (auto* bike = dynamic_cast<Motorbike_Controller*>(component)) {
+        DropBrakeLights(*bike);
+        // The recorded lean poses the chassis from the first step on, before the bike's own
+        // lean step could.
+        bike->playbackPosesChassis = bike->chassis && !motorbikeChassisState.empty();
       }
     }
     if (part->GetComponent<engine::ParticleEmitter>()) part->SetActive(false);
@@ -103,5 +146,7 @@ void GhostVehicle::Describe(engine::TypeBuilder<GhostVehicle>& type) {
   type.Field("record", &GhostVehicle::record);
   type.Field("play", &GhostVehicle::play);
   type.Field("carController", &GhostVehicle::carController);
+  type.Field("motorbikeController", &GhostVehicle::motorbikeController);
+  type.Field("motorbikeChassis", &GhostVehicle::motorbikeChassis);
   type.Field("CurrentFrame", &GhostVehicle::CurrentFrame);
 }

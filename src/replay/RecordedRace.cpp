@@ -60,6 +60,13 @@ std::optional<ReplayFile> RecordedRace::FromScene(engine::Scene& scene, const Ra
     }
     file.racers.push_back(racer);
     file.tracks.push_back(record.vehicleState);
+    std::vector<PackedRotation> poses;
+    if (record.motorbikeChassisState.size() == record.vehicleState.size()) {
+      for (const engine::Quat& pose : record.motorbikeChassisState) {
+        poses.push_back(PackedRotation::Pack(pose, poses.empty() ? nullptr : &poses.back()));
+      }
+    }
+    file.chassis.push_back(std::move(poses));
   }
   return file;
 }
@@ -120,7 +127,7 @@ std::optional<std::string> RecordedRace::Play(engine::Scene& scene, const Replay
     }
     ranks->Rerank();
   }
-  replay->UseRecording(racers, file.tracks);
+  replay->UseRecording(racers, file.tracks, file.chassis);
   replay->ViewReplay();
   return std::nullopt;
 }

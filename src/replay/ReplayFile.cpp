@@ -1,5 +1,6 @@
 #include "replay/ReplayFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -31,6 +32,10 @@ constexpr Column kColumns[17] = {
     {-32768, 32767}, {-32768, 32767}, {-32768, 32767},          // velocity
     {-32768, 32767}, {-32768, 32767}, {-32768, 32767},          // angular velocity
     {0, 255},        {0, 255},        {0, 255},        {-128, 127}};  // throttle, brake, handbrake, steer
+
+// A chassis pose: the four columns of a rotation.
+constexpr int kChassisColumns = 4;
+constexpr Column kChassisColumn = {-32768, 32767};
 
 std::int64_t Get(const PackedFrame& f, int column) {
   if (column < 3) return f.position[column];
@@ -95,12 +100,54 @@ std::uint32_t GetU32(std::span<const std::uint8_t> in, size_t at) {
   return v;
 }
 
+bool HasChassis(const ReplayFile& file, size_t racer) {
+  return racer < file.chassis.size() && !file.chassis[racer].empty() && file.chassis[racer].size() == file.frames() &&
+         racer < file.tracks.size();
+}
+
+void PutColumn(std::vector<std::uint8_t>& out, size_t count, const auto& valueAt) {
+  std::int64_t previous = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const std::int64_t value = valueAt(k);
+    PutVarint(out, value - previous);
+    previous = value;
+  }
+}
+
+// Reads `count` differences into whole values of `column`'s range, handing each to `store`.
+bool GetColumn(std::span<const std::uint8_t> in, size_t& at, size_t count, Column column, const auto& store,
+               std::string& error) {
+  std::int64_t value = 0;
+  for (size_t k = 0; k < count; ++k) {
+    std::int64_t step = 0;
+    if (!GetVarint(in, at, step)) {
+      error = "its frames are damaged (cut short)";
+      return false;
+    }
+    // Both fit in 34 bits here, so the sum cannot overflow.
+    if (step < column.min - column.max || step > column.max - column.min) {
+      error = "its frames are damaged (a value out of range)";
+      return false;
+    }
+    value += step;
+    if (value < column.min || value > column.max) {
+      error = "its frames are damaged (a value out of range)";
+      return false;
+    }
+    store(k, value);
+  }
+  return true;
+}
+
 nlohmann::json HeaderOf(const ReplayFile& file) {
   nlohmann::json racers = nlohmann::json::array();
-  for (const ReplayFile::Racer& r : file.racers) {
-    racers.push_back({{"name", r.name}, {"vehicle", r.vehicle}, {"player", r.player}, {"rank", r.rank},
-                      {"lap", r.lap}, {"finished", r.finished}, {"knockedOut", r.knockedOut},
-                      {"totalTime", r.totalTime}, {"bestLap", r.bestLap}, {"bestLapTime", r.bestLapTime}});
+  for (size_t k = 0; k < file.racers.size(); ++k) {
+    const ReplayFile::Racer& r = file.racers[k];
+    nlohmann::json racer = {{"name", r.name}, {"vehicle", r.vehicle}, {"player", r.player}, {"rank", r.rank},
+                            {"lap", r.lap}, {"finished", r.finished}, {"knockedOut", r.knockedOut},
+                            {"totalTime", r.totalTime}, {"bestLap", r.bestLap}, {"bestLapTime", r.bestLapTime}};
+    if (HasChassis(file, k)) racer["chassis"] = true;
+    racers.push_back(std::move(racer));
   }
   return {{"scene", file.scene},       {"layout", file.layout},
           {"raceType", file.raceType}, {"laps", file.laps},
@@ -110,7 +157,8 @@ nlohmann::json HeaderOf(const ReplayFile& file) {
           {"racers", racers}};
 }
 
-bool ReadHeader(const nlohmann::json& header, ReplayFile& file, size_t& frames, std::string& error) {
+bool ReadHeader(const nlohmann::json& header, std::uint16_t version, ReplayFile& file, size_t& frames,
+                std::vector<bool>& chassis, std::string& error) {
   try {
     file.scene = header.at("scene").get<std::string>();
     file.layout = header.at("layout").get<std::string>();
@@ -135,6 +183,8 @@ bool ReadHeader(const nlohmann::json& header, ReplayFile& file, size_t& frames, 
       racer.bestLap = r.at("bestLap").get<float>();
       racer.bestLapTime = r.at("bestLapTime").get<std::string>();
       file.racers.push_back(std::move(racer));
+      // Before version 2 no file carried chassis poses.
+      chassis.push_back(version >= 2 && r.contains("chassis") && r.at("chassis").get<bool>());
     }
   } catch (const nlohmann::json::exception& e) {
     error = std::string("its description is damaged (") + e.what() + ")";
@@ -157,21 +207,24 @@ bool ReadHeader(const nlohmann::json& header, ReplayFile& file, size_t& frames, 
 std::vector<std::uint8_t> ReplayFile::ToBytes() const {
   std::vector<std::uint8_t> payload;
   payload.reserve(frames() * tracks.size() * 20);
-  for (const FrameTrack& track : tracks) {
+  bool anyChassis = false;
+  for (size_t r = 0; r < tracks.size(); ++r) {
+    const FrameTrack& track = tracks[r];
     for (int column = 0; column < 17; ++column) {
-      std::int64_t previous = 0;
-      for (size_t k = 0; k < track.size(); ++k) {
-        const std::int64_t value = Get(track.Packed(k), column);
-        PutVarint(payload, value - previous);
-        previous = value;
-      }
+      PutColumn(payload, track.size(), [&](size_t k) { return Get(track.Packed(k), column); });
+    }
+    if (!HasChassis(*this, r)) continue;
+    anyChassis = true;
+    for (int column = 0; column < kChassisColumns; ++column) {
+      PutColumn(payload, frames(), [&](size_t k) { return std::int64_t{chassis[r][k].q[column]}; });
     }
   }
   const std::vector<std::uint8_t> compressed = engine::Compression::Compress(payload);
   const std::string header = HeaderOf(*this).dump();
 
   std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
-  PutU16(out, kVersion);
+  // A file without chassis poses reads as it did before they were added.
+  PutU16(out, anyChassis ? kVersion : std::uint16_t{1});
   PutU16(out, 0);
   PutU32(out, static_cast<std::uint32_t>(header.size()));
   out.insert(out.end(), header.begin(), header.end());
@@ -235,9 +288,11 @@ std::optional<ReplayFile> ReplayFile::FromBytes(std::span<const std::uint8_t> by
     error = "its description is damaged";
     return std::nullopt;
   }
-  if (!ReadHeader(header, file, frames, error)) return std::nullopt;
+  std::vector<bool> chassis;
+  if (!ReadHeader(header, version, file, frames, chassis, error)) return std::nullopt;
+  const size_t chassisRacers = static_cast<size_t>(std::count(chassis.begin(), chassis.end(), true));
   // Each value takes one to ten bytes.
-  const size_t values = file.racers.size() * frames * 17;
+  const size_t values = (file.racers.size() * 17 + chassisRacers * kChassisColumns) * frames;
   // Deflate packs at most about a thousand to one: no file makes us hold more than that.
   if (rawSize < values || rawSize > values * 10 || rawSize > compressedSize * 1032 + 64) {
     error = "its frames do not match its description";
@@ -255,29 +310,21 @@ std::optional<ReplayFile> ReplayFile::FromBytes(std::span<const std::uint8_t> by
   size_t at = 0;
   for (size_t r = 0; r < file.racers.size(); ++r) {
     for (int column = 0; column < 17; ++column) {
-      std::int64_t value = 0;
-      for (size_t k = 0; k < frames; ++k) {
-        std::int64_t step = 0;
-        if (!GetVarint(*payload, at, step)) {
-          error = "its frames are damaged (cut short)";
-          return std::nullopt;
-        }
-        // Both fit in 34 bits here, so the sum cannot overflow.
-        if (step < kColumns[column].min - kColumns[column].max || step > kColumns[column].max - kColumns[column].min) {
-          error = "its frames are damaged (a value out of range)";
-          return std::nullopt;
-        }
-        value += step;
-        if (value < kColumns[column].min || value > kColumns[column].max) {
-          error = "its frames are damaged (a value out of range)";
-          return std::nullopt;
-        }
-        Set(unpacked[k], column, value);
-      }
+      const auto store = [&](size_t k, std::int64_t value) { Set(unpacked[k], column, value); };
+      if (!GetColumn(*payload, at, frames, kColumns[column], store, error)) return std::nullopt;
     }
     FrameTrack track;
     for (const PackedFrame& frame : unpacked) track.PushPacked(frame);
     file.tracks.push_back(std::move(track));
+    std::vector<PackedRotation> poses;
+    if (chassis[r]) {
+      poses.resize(frames);
+      for (int column = 0; column < kChassisColumns; ++column) {
+        const auto store = [&](size_t k, std::int64_t value) { poses[k].q[column] = static_cast<std::int16_t>(value); };
+        if (!GetColumn(*payload, at, frames, kChassisColumn, store, error)) return std::nullopt;
+      }
+    }
+    file.chassis.push_back(std::move(poses));
   }
   if (at != payload->size()) {
     error = "its frames do not match its description";

@@ -12,7 +12,8 @@
 // who drove what and how they finished, and every racer's frames, stored as the differences
 // between neighbouring frames and compressed. docs/replay.md describes the bytes.
 struct ReplayFile {
-  static constexpr std::uint16_t kVersion = 1;
+  // Version 2 added the bikes' chassis poses; a file without any is written as version 1.
+  static constexpr std::uint16_t kVersion = 2;
   // A race of 100 racers over three hours at 50 steps a second is the most a file may hold.
   static constexpr size_t kMaxRacers = 100;
   static constexpr size_t kMaxFrames = 540000;
@@ -42,6 +43,9 @@ struct ReplayFile {
   float stepSeconds = 0.02f;
   std::vector<Racer> racers;
   std::vector<FrameTrack> tracks;  // one per racer, all of the same length
+  // One per racer (or none at all): a bike's leaning chassis, its local rotation at every frame;
+  // empty for a bus. One of another length than the frames is not written.
+  std::vector<std::vector<PackedRotation>> chassis;
 
   size_t frames() const { return tracks.empty() ? 0 : tracks.front().size(); }
 

@@ -54,9 +54,15 @@ void ReplayManager::GetRacersAndStartRecording(const std::vector<Statistics*>& a
   replayState = ReplayState::Recording;
 }
 
-void ReplayManager::UseRecording(const std::vector<Statistics*>& allRacers, std::vector<FrameTrack> tracks) {
+void ReplayManager::UseRecording(const std::vector<Statistics*>& allRacers, std::vector<FrameTrack> tracks,
+                                 const std::vector<std::vector<PackedRotation>>& chassis) {
   BindRacers(allRacers);
   for (size_t k = 0; k < racers.size() && k < tracks.size(); ++k) racers[k].vehicleState = std::move(tracks[k]);
+  for (size_t k = 0; k < racers.size() && k < chassis.size(); ++k) {
+    // Poses only where this scene's racer has a chassis to show them on.
+    if (!racers[k].motorbikeChassis) continue;
+    for (const PackedRotation& pose : chassis[k]) racers[k].motorbikeChassisState.push_back(pose.Unpack());
+  }
   CurrentFrame = 0;
   replayState = ReplayState::NONE;
   TotalFrames = GetTotalFrames();

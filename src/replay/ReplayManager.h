@@ -26,9 +26,8 @@ class ReplayManager : public engine::Component {
     FrameTrack vehicleState;
     engine::Ref<Car_Controller> carController;
     engine::Ref<engine::Rigidbody> rigidbody;
-    // A bike's leaning chassis, and its local rotation at every recorded frame. Kept in memory
-    // only: a replay read from a file carries none, and the bike then leans by the recorded
-    // turning itself.
+    // A bike's leaning chassis, and its local rotation at every recorded frame. Without them
+    // (a replay file of an older game) the bike leans by the recorded turning itself.
     engine::Ref<Motorbike_Controller> motorbikeController;
     engine::Ref<engine::SceneObject> motorbikeChassis;
     std::vector<engine::Quat> motorbikeChassisState;
@@ -57,8 +56,9 @@ class ReplayManager : public engine::Component {
   void ResetRaceValues();
 
   // Binds recorded tracks (from a replay file) to the racers of this scene, in order, and
-  // holds them as a finished recording.
-  void UseRecording(const std::vector<Statistics*>& allRacers, std::vector<FrameTrack> tracks);
+  // holds them as a finished recording; `chassis` holds the bikes' chassis poses, per racer.
+  void UseRecording(const std::vector<Statistics*>& allRacers, std::vector<FrameTrack> tracks,
+                    const std::vector<std::vector<PackedRotation>>& chassis = {});
 
   static void SetVehicleStateFromReplayFrame(engine::SceneObject& racer, const VehicleState& frame, bool normal);
 

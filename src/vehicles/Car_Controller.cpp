@@ -19,17 +19,13 @@
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
 #include "vehicles/DriftPointController.h"
+#include "vehicles/VehicleSteps.h"
 #include "vehicles/Wheels.h"
+
+using namespace vehicle_steps;
 
 namespace {
 
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
-float Lerp(float from, float to, float t) { return from + (to - from) * t; }
-float InverseLerp(float from, float to, float value) { return from == to ? 0 : Clamp01((value - from) / (to - from)); }
-float MoveTowards(float current, float target, float maxDelta) {
-  if (std::fabs(target - current) <= maxDelta) return target;
-  return current + (target > current ? maxDelta : -maxDelta);
-}
 // Normalised linear blend of rotations, along the shorter way.
 engine::Quat Nlerp(const engine::Quat& from, const engine::Quat& to, float t) {
   const engine::Quat target = glm::dot(from, to) < 0 ? -to : to;
@@ -134,9 +130,9 @@ void Car_Controller::OnStart() {
   ignoreCollisionLayer_ = engine::Layers::NameToLayer("IgnoreCollision");
   SetupRigidbody();
   SetupWheels();
-  SetupGears();
-  SetupAudio();
-  SetupMisc();
+  SetupGears(*this);
+  SetupAudio(*this);
+  SetupMisc(*this);
   if (!PlayerCam && CameraManager::instance) PlayerCam = CameraManager::instance->playerCamera;
 }
 
@@ -175,80 +171,17 @@ void Car_Controller::SetupWheels() {
   }
 }
 
-void Car_Controller::SetupGears() {
-  numberOfGears = std::max(numberOfGears, 2);
-  gearSpeeds.assign(static_cast<size_t>(numberOfGears), 0.0f);
-  for (int i = 0; i < numberOfGears; ++i) {
-    gearSpeeds[static_cast<size_t>(i)] = Lerp(0, topSpeed, static_cast<float>(i) / static_cast<float>(numberOfGears));
-  }
-  // Well above the top speed (and what nitro adds), so the last gear is never left upwards.
-  gearSpeeds.back() = topSpeed + 60;
-  currentGear = 1;
-}
-
-void Car_Controller::SetupAudio() {
-  if (engineAudioSource) {
-    engineAudioSource->clip = engineSound;
-    engineAudioSource->loop = true;
-    engineAudioSource->spatialBlend = 1;
-    engineAudioSource->minDistance = 3;
-    engineAudioSource->Play();
-  }
-  if (nitroAudioSource) {
-    nitroAudioSource->clip = nitroSound;
-    nitroAudioSource->loop = true;
-    nitroAudioSource->spatialBlend = 1;
-    nitroAudioSource->minDistance = 3;
-    nitroAudioSource->Stop();
-  }
-}
-
-void Car_Controller::SetupMisc() {
-  topspeedCache = topSpeed;
-  speedLimit = topSpeed;
-  nitroTopSpeed = topSpeed + nitroAddedSpeed;
-  if (brakelightGroup) brakelightGroup->SetActive(false);
-  if (nitroGroup) {
-    nitroGroup->SetActive(true);
-    // Flames come only from the bursts while nitro burns.
-    for (engine::SceneObject* child : nitroGroup->children()) {
-      if (auto* emitter = child->GetComponent<engine::ParticleEmitter>()) emitter->emitting = false;
-    }
-  }
-  // Inside a race the countdown releases the racers.
-  if (controllable && RaceManager::instance) controllable = false;
-}
-
 // ---------------------------------------------------------------------------------------
 // Every frame
 
 void Car_Controller::OnUpdate() {
-  ShiftGears();
+  ShiftGears(*this, HasWheels() && Wheel(0).rpm() > 0);
   WheelAllignment();
   WheelSpin();
   DriftController();
   onPenaltySurface = CheckForPenalty();
   currentSpeed = CalculateSpeed();
   NitroCameraEffect();
-}
-
-void Car_Controller::ShiftGears() {
-  if (gearSpeeds.empty()) return;
-  const int lastGear = static_cast<int>(gearSpeeds.size()) - 1;
-  const bool rollingForward = HasWheels() && Wheel(0).rpm() > 0;
-  if (currentGear < lastGear && currentSpeed >= gearSpeeds[static_cast<size_t>(currentGear)] && rollingForward) {
-    ++currentGear;
-  }
-  if (currentGear > 1 && currentSpeed < gearSpeeds[static_cast<size_t>(currentGear - 1)]) --currentGear;
-  EngineSound();
-}
-
-void Car_Controller::EngineSound() {
-  if (!engineAudioSource) return;
-  const float gearTop = gearSpeeds[static_cast<size_t>(currentGear)];
-  const float pitch = gearTop > 0 ? currentSpeed / gearTop + 1 : 1;
-  engineAudioSource->pitch = MoveTowards(engineAudioSource->pitch, pitch, 0.05f);
-  engineAudioSource->volume = MoveTowards(engineAudioSource->volume, std::fabs(motorInput) + 0.75f, 0.05f);
 }
 
 void Car_Controller::WheelAllignment() {
@@ -286,12 +219,7 @@ bool Car_Controller::CheckForPenalty() const {
   return wheelsComponent[3]->wheelOnPenaltySurface;
 }
 
-float Car_Controller::CalculateSpeed() const {
-  if (!rigid) return 0;
-  const float raw = glm::length(rigid->velocity()) * SpeedFactor();
-  // Halves go to the even neighbour (the default rounding mode).
-  return std::nearbyint(raw);
-}
+float Car_Controller::CalculateSpeed() const { return vehicle_steps::CalculateSpeed(*this); }
 
 void Car_Controller::NitroCameraEffect() {
   if (!PlayerCam) return;
@@ -321,8 +249,8 @@ void Car_Controller::OnPhysicsStep() {
   forward_ = rotation * engine::math::kForward;
   up_ = rotation * engine::math::kUp;
   Drive();
-  SpeedLimiter();
-  ApplyDownforce();
+  if (SpeedLimiter(*this) && HasWheels()) SetDrivenMotorTorque(0);
+  ApplyDownforce(*this, up_);
   StabilizerBars();
   velocityDir = CalculateVelocityDirection();
 }
@@ -358,8 +286,8 @@ void Car_Controller::Drive() {
 
   if (currentSpeed < speedLimit && motorInput > 0) rigid->AddForce(forward_ * boost);
 
-  if (enableSlipstream) Slipstream();
-  if (enableNitro) Nitro();
+  if (enableSlipstream) Slipstream(*this, forward_, ignoreRaycastLayer_, ignoreCollisionLayer_);
+  if (enableNitro) Nitro(*this, forward_);
 }
 
 void Car_Controller::Brake() {
@@ -381,9 +309,7 @@ void Car_Controller::Brake() {
     Wheel(3).brakeTorque = handbrakeInput * handbrakeTourque;
   }
 
-  if (motorInput == 0 && brakeInput == 0 && glm::length(rigid->velocity()) > 1) {
-    rigid->AddForce((velocityDir.z >= 0.01f ? -forward_ : forward_) * 250.0f);
-  }
+  CoastingDrag(*this, forward_);
 
   if (brakelightGroup) brakelightGroup->SetActive(brakeInput > 0.3f);
 }
@@ -416,61 +342,6 @@ void Car_Controller::SteeringWheel() {
   const engine::Quat target = transform().rotation() * engine::math::FromEuler({10, 0, -2 * Wheel(0).steerAngle});
   const float t = Clamp01(5 * engine::Time::deltaTime());
   wheel.SetRotation(Nlerp(wheel.rotation(), target, t));
-}
-
-void Car_Controller::Slipstream() {
-  // Only a fast bus on the throttle can gain anything, so the ray waits for that.
-  if (currentSpeed <= 40 || motorInput <= 0) return;
-  const engine::Vec3 origin = transform().position() + engine::Vec3(0, slipstreamRayHeight, 0);
-  const unsigned defaultRays = ~engine::Layers::Mask(ignoreRaycastLayer_);
-  const std::optional<engine::RaycastHit> hit =
-      engine::Physics::Raycast(origin, forward_, slipstreamRayLength, defaultRays);
-  if (!hit || !hit->object) return;
-  if (hit->object->layer == ignoreCollisionLayer_) return;
-  engine::SceneObject* root = hit->object;
-  while (root->parent()) root = root->parent();
-  if (!root->GetComponent<Statistics>()) return;
-  rigid->AddForce(forward_ * slipstreamStrength, engine::ForceMode::Acceleration);
-}
-
-void Car_Controller::Nitro() {
-  const float step = engine::Time::deltaTime();
-  if (usingNitro && nitroCapacity > 0 && motorInput > 0) {
-    topSpeed = nitroTopSpeed;
-    nitroCapacity = MoveTowards(nitroCapacity, 0, nitroDepletionRate * step);
-    rigid->AddForce(forward_ * nitroStrength, engine::ForceMode::Acceleration);
-    if (nitroAudioSource) {
-      if (!nitroAudioSource->isPlaying()) nitroAudioSource->Play();
-      nitroAudioSource->volume = Lerp(nitroAudioSource->volume, 1, Clamp01(2 * step));
-      nitroAudioSource->pitch = Lerp(nitroAudioSource->pitch, 1.5f, Clamp01(2 * step));
-    }
-    if (nitroGroup) {
-      for (engine::SceneObject* child : nitroGroup->children()) {
-        if (auto* emitter = child->GetComponent<engine::ParticleEmitter>()) emitter->Emit(1);
-      }
-    }
-    return;
-  }
-  if (nitroAudioSource) {
-    nitroAudioSource->volume = Lerp(nitroAudioSource->volume, 0, Clamp01(2 * step));
-    nitroAudioSource->pitch = Lerp(nitroAudioSource->pitch, 1, Clamp01(2 * step));
-  }
-  topSpeed = topspeedCache;
-  if (!usingNitro && nitroRegenerationRate > 0) {
-    nitroCapacity = MoveTowards(nitroCapacity, 1, nitroRegenerationRate * step);
-  }
-}
-
-void Car_Controller::SpeedLimiter() {
-  if (currentSpeed <= speedLimit) return;
-  const engine::Vec3 velocity = rigid->velocity();
-  const float length = glm::length(velocity);
-  if (length > 0) rigid->SetVelocity(velocity / length * (speedLimit / SpeedFactor()));
-  if (HasWheels()) SetDrivenMotorTorque(0);
-}
-
-void Car_Controller::ApplyDownforce() {
-  rigid->AddForce(-up_ * (downforce * glm::length(rigid->velocity())));
 }
 
 void Car_Controller::StabilizerBars() {
@@ -513,14 +384,10 @@ engine::Vec3 Car_Controller::CalculateVelocityDirection() const {
 // Impacts
 
 void Car_Controller::OnCollisionEnter(const engine::Collision& collision) {
-  if (glm::length(collision.relativeVelocity) < 5) return;
-  const float volume = InverseLerp(5, 100, currentSpeed);
-  for (const engine::ContactPoint& contact : collision.contacts) {
-    if (!SoundManager::instance || crashSounds.empty()) continue;
-    const int pick = engine::Random::Global().Range(0, static_cast<int>(crashSounds.size()));
-    SoundManager::instance->PlayClip(crashSounds[static_cast<size_t>(pick)], contact.point, volume, 1);
+  ImpactSounds(*this, collision, [this] {
+    // The driver has a word to say about it too.
     engine::AudioSource* voice = soundManager ? soundManager->GetComponent<engine::AudioSource>() : nullptr;
     const std::shared_ptr<const engine::AudioClip>& line = temp == 1 ? OhShit : Ouch;
     if (voice && line) voice->PlayOneShot(line);
-  }
+  });
 }

@@ -130,12 +130,7 @@ class Car_Controller : public engine::Component {
  private:
   void SetupRigidbody();
   void SetupWheels();
-  void SetupGears();
-  void SetupAudio();
-  void SetupMisc();
 
-  void ShiftGears();
-  void EngineSound();
   void WheelAllignment();
   void WheelSpin();
   void DriftController();
@@ -147,10 +142,6 @@ class Car_Controller : public engine::Component {
   void SteerHelper();
   void Traction();
   void SteeringWheel();
-  void Slipstream();
-  void Nitro();
-  void SpeedLimiter();
-  void ApplyDownforce();
   void StabilizerBars();
 
   // The four wheels are all there (colliders and their Wheels); the list-based steps need them.

@@ -5,7 +5,7 @@
 #include "engine/core/Reflection.h"
 
 // The nitro button of the race scene: pressing and releasing it switches nitro on the car
-// controller created last.
+// controller created last, or on the player's bike when the player rides one.
 class NitroController : public engine::Component {
  public:
   static engine::Ref<NitroController> instance;

@@ -9,6 +9,7 @@
 #include "input/PlayerControl.h"
 #include "support/GameTest.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/Motorbike_Controller.h"
 
 namespace input_test {
 
@@ -18,12 +19,18 @@ class InputTest : public testing_support::GameTest {
  protected:
   ~InputTest() override { engine::ScriptedInput::ReleaseAll(); }
 
-  void Build(PlayerControl::InputTypes type, bool withBindings = true) {
+  // `onBike` puts the player on a motorbike instead of a bus.
+  void Build(PlayerControl::InputTypes type, bool withBindings = true, bool onBike = false) {
     if (withBindings) bindings = Create("InputManager")->AddComponent<InputManager>();
     camera = Create("Player Camera")->AddComponent<PlayerCamera>();
-    vehicle = Create("Bus");
-    car = vehicle->AddComponent<Car_Controller>();
-    car->SetEnabled(false);
+    vehicle = Create(onBike ? "Bike" : "Bus");
+    if (onBike) {
+      bike = vehicle->AddComponent<Motorbike_Controller>();
+      bike->SetEnabled(false);
+    } else {
+      car = vehicle->AddComponent<Car_Controller>();
+      car->SetEnabled(false);
+    }
     control = vehicle->AddComponent<PlayerControl>();
     control->inputType = type;
   }
@@ -32,6 +39,7 @@ class InputTest : public testing_support::GameTest {
   PlayerCamera* camera = nullptr;
   engine::SceneObject* vehicle = nullptr;
   Car_Controller* car = nullptr;
+  Motorbike_Controller* bike = nullptr;
   PlayerControl* control = nullptr;
 };
 

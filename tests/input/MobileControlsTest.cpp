@@ -251,16 +251,31 @@ TEST_F(MobileControlsTest, TouchSteeringIsRightMinusLeftAndNitroLastsExactlyAsLo
   EXPECT_EQ(left->inputValue, 1.0f);
   EXPECT_EQ(car->steerInput, 0.0f) << "both held cancel out";
 
+}
+
+// The nitro button on a bus and on a bike (which has no car controller for it to reach).
+class MobileNitroTest : public MobileControlsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MobileNitroTest, NitroLastsExactlyAsLongAsTheFinger) {
+  const bool onBike = GetParam();
+  prefs().SetString("MobileControlType", "Touch");
+  BuildControls();
+  Build(PlayerControl::InputTypes::Mobile, true, onBike);
+  RunFrames(2);
+  auto nitroOn = [&] { return onBike ? bike->usingNitro : car->usingNitro; };
   UIButton* nitro = In(touch, "Nitro");
   fingers.Down(3, Centre(nitro));
   RunFrames(1);
-  EXPECT_TRUE(car->usingNitro) << "from the first frame, not rising";
+  EXPECT_TRUE(nitroOn()) << "from the first frame, not rising";
   RunFrames(2);
-  EXPECT_TRUE(car->usingNitro);
+  EXPECT_TRUE(nitroOn());
   fingers.Up(3, Centre(nitro));
   RunFrames(1);
-  EXPECT_FALSE(car->usingNitro);
+  EXPECT_FALSE(nitroOn());
 }
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, MobileNitroTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Bike" : "Bus"); });
 
 }  // namespace
 }  // namespace input_test

@@ -9,9 +9,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/Random.h"
+#include "race/HeadlessRace.h"
 #include "race/RaceFlowScene.h"
 #include "replay/GhostVehicle.h"
 #include "support/GameTest.h"
+#include "vehicles/Motorbike_Controller.h"
 
 namespace {
 
@@ -115,6 +118,55 @@ TEST_F(GhostLapsTest, AGhostOfTwoFramesRemovesItselfAtOnceAndOneOfThreeShowsOneF
     RunFrames(1);
     EXPECT_FALSE(ghost);
   }
+}
+
+class GhostRaceTest : public testing_support::GameTest {};
+
+// A whole time trial on the bike: every lap's ghost rides the kept lap frame by frame, its own
+// chassis leaning as the recorded one did (and as the bike leans of itself, into the bends).
+TEST_F(GhostRaceTest, ABikesTimeTrialRecordsItsLapsAndItsGhostRidesAndLeansAsTheBikeDid) {
+  HeadlessRace::Settings settings;
+  settings.type = RaceManager::RaceType::TimeTrial;
+  settings.laps = 3;
+  settings.vehicle = "Motorbike";
+  engine::Random::Global().Seed(1);
+  HeadlessRace race(engine(), settings);
+  std::vector<const engine::SceneObject*> ghosts;
+  int framesShown = 0;
+  float worstMetres = 0, widestLean = 0;
+  race.Run([&](const std::vector<nlohmann::json>&, double) {
+    const RaceManager* manager = RaceManager::instance.get();
+    engine::SceneObject* ghost = manager ? manager->activeGhostCar.get() : nullptr;
+    const GhostVehicle* playback = ghost ? ghost->GetComponent<GhostVehicle>() : nullptr;
+    if (!playback || playback->CurrentFrame < 1) return;
+    if (ghosts.empty() || ghosts.back() != ghost) {
+      ghosts.push_back(ghost);
+      // The kept lap's poses are that lap's, one a frame.
+      EXPECT_EQ(playback->motorbikeChassisState.size(), playback->vehicleState.size()) << "ghost " << ghosts.size();
+    }
+    const Motorbike_Controller* bike = playback->motorbikeController.get();
+    ASSERT_NE(bike, nullptr);
+    ASSERT_TRUE(playback->motorbikeChassis);
+    EXPECT_TRUE(bike->controllable);
+    EXPECT_FALSE(bike->brakelightGroup);
+    const size_t frame = static_cast<size_t>(playback->CurrentFrame);
+    const VehicleState state = playback->vehicleState[frame];
+    EXPECT_EQ(bike->steerInput, state.Steer);
+    EXPECT_EQ(bike->motorInput, state.Throttle);
+    // Within a step's travel of the frame shown (the body moves on through the step).
+    const float off = glm::length(ghost->transform().position() - state.Position);
+    worstMetres = std::max(worstMetres, off - glm::length(state.Velocity) * engine::Time::kPhysicsStep);
+    const engine::Quat shown = playback->motorbikeChassis->transform().localRotation;
+    EXPECT_GT(std::fabs(glm::dot(shown, playback->motorbikeChassisState[frame])), 1 - 1e-6f) << "frame " << frame;
+    widestLean = std::max(widestLean, glm::degrees(2 * std::asin(std::min(1.0f, std::fabs(shown.z)))));
+    ++framesShown;
+  });
+  const Statistics* player = race.Racers().front();
+  ASSERT_GE(player->lap, 3) << "two laps completed at least, so two ghosts";
+  EXPECT_GE(ghosts.size(), 2u);
+  EXPECT_GT(framesShown, 1000);
+  EXPECT_LT(worstMetres, 0.05f);
+  EXPECT_GT(widestLean, 5.0f);
 }
 
 // A body that counts what it bumps into.

@@ -12,6 +12,7 @@
 #include "replay/RecordedRace.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayManager.h"
+#include "vehicles/Motorbike_Controller.h"
 #include "support/GameTest.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -94,6 +95,40 @@ TEST(ReplayFile, ReadsBackEveryFrameAndDetailAsWritten) {
   EXPECT_NEAR(back->tracks[0][5].Velocity.y, -327.68f, 1e-3f);
 }
 
+TEST(ReplayFile, ABikesChassisPosesTravelInAVersionTwoFileAndAFileWithoutAnyStaysVersionOne) {
+  ReplayFile file = SmallFile();
+  std::string error;
+  EXPECT_EQ(file.ToBytes()[8], 1) << "no chassis: the format older games read";
+
+  // The second racer rides a bike leaning one way and the other; the first is a bus.
+  std::vector<PackedRotation> poses;
+  for (int k = 0; k < 300; ++k) {
+    const engine::Quat lean = engine::math::FromEuler({0, 0, 40 * std::sin(static_cast<float>(k) * 0.05f)});
+    poses.push_back(PackedRotation::Pack(k % 2 ? lean : -lean, poses.empty() ? nullptr : &poses.back()));
+  }
+  file.chassis = {{}, poses};
+  const std::vector<std::uint8_t> bytes = file.ToBytes();
+  EXPECT_EQ(bytes[8], 2);
+  const std::optional<ReplayFile> back = ReplayFile::FromBytes(bytes, error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_EQ(back->chassis.size(), 2u);
+  EXPECT_TRUE(back->chassis[0].empty());
+  ASSERT_EQ(back->chassis[1].size(), poses.size());
+  for (size_t k = 0; k < poses.size(); ++k) {
+    ASSERT_EQ(std::memcmp(back->chassis[1][k].q, poses[k].q, sizeof(poses[k].q)), 0) << k;
+  }
+  for (size_t r = 0; r < 2; ++r) EXPECT_TRUE(SamePacked(back->tracks[r], file.tracks[r]));
+  // The sign kept from pose to pose: -q is the same turn.
+  EXPECT_NEAR(std::fabs(glm::dot(back->chassis[1][1].Unpack(), engine::math::FromEuler({0, 0, 40 * std::sin(0.05f)}))),
+              1.0f, 1e-6f);
+
+  // Poses that do not match the frames one to one are left out rather than misplaced.
+  file.chassis[1].pop_back();
+  const std::optional<ReplayFile> shorter = ReplayFile::FromBytes(file.ToBytes(), error);
+  ASSERT_TRUE(shorter) << error;
+  EXPECT_TRUE(shorter->chassis[1].empty());
+}
+
 TEST(ReplayFile, RefusesCutForeignNewerAndDamagedFilesWithAReason) {
   const std::vector<std::uint8_t> good = SmallFile().ToBytes();
   struct Case {
@@ -109,7 +144,7 @@ TEST(ReplayFile, RefusesCutForeignNewerAndDamagedFilesWithAReason) {
                      "cut short"});
   }
   std::vector<std::uint8_t> newer = good;
-  newer[8] = 2;
+  newer[8] = ReplayFile::kVersion + 1;
   cases.push_back({"newer", newer, "newer version"});
   std::vector<std::uint8_t> flipped = good;
   flipped[good.size() / 2] ^= 0x10;
@@ -217,6 +252,58 @@ TEST_F(RecordedRaceTest, AFileShownInTheRaceSceneReplaysItsGridAndARacerMismatch
       EXPECT_EQ(stats.bestLapTime, file->racers[k].bestLapTime);
       EXPECT_EQ(stats.rank, file->racers[k].rank) << stats.racerDetails.racerName;
     }
+  }
+}
+
+TEST_F(RecordedRaceTest, ABikeShownFromItsFileLeansAsItDidAndWithoutItsPosesByItsTurning) {
+  HeadlessRace::Settings settings;
+  settings.laps = 1;
+  settings.opponents = 1;
+  settings.vehicle = "Motorbike";
+  engine::Random::Global().Seed(7);
+  HeadlessRace race(engine(), settings);
+  race.Run();
+  std::string error;
+  const std::optional<ReplayFile> recorded =
+      RecordedRace::FromScene(scene(), {"Circuit", 1, 1, "", "Motorbike", 7}, error);
+  ASSERT_TRUE(recorded) << error;
+  size_t rider = 0;
+  while (rider < recorded->racers.size() && !recorded->racers[rider].player) ++rider;
+  ASSERT_LT(rider, recorded->racers.size());
+  ASSERT_EQ(recorded->chassis.size(), recorded->racers.size());
+  for (size_t k = 0; k < recorded->racers.size(); ++k) {
+    EXPECT_EQ(recorded->chassis[k].size(), k == rider ? recorded->frames() : 0u) << "a pose a frame, for the bike only";
+  }
+  const std::optional<ReplayFile> file = ReplayFile::FromBytes(recorded->ToBytes(), error);
+  ASSERT_TRUE(file) << error;
+
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "a file without poses" : "a file with poses");
+    ReplayFile shown = *file;
+    if (older) shown.chassis.clear();
+    engine::Random::Global().Seed(shown.seed);
+    RecordedRace::StorePreferences(shown, prefs());
+    engine().LoadScene(shown.scene);
+    RunFrames(1);
+    const std::optional<std::string> problem = RecordedRace::Play(scene(), shown);
+    ASSERT_FALSE(problem) << *problem;
+    const ReplayManager& replay = *ReplayManager::instance;
+    const Motorbike_Controller* bike = replay.racers[rider].motorbikeController.get();
+    ASSERT_NE(bike, nullptr);
+    ASSERT_TRUE(bike->chassis);
+    float widest = 0;
+    for (int step = 0; step < 40 / engine::Time::kPhysicsStep; ++step) {
+      RunFrames(1);
+      EXPECT_EQ(bike->playbackPosesChassis, !older);
+      const engine::Quat shownPose = bike->chassis->transform().localRotation;
+      if (!older) {
+        const engine::Quat pose = file->chassis[rider][static_cast<size_t>(replay.CurrentFrame)].Unpack();
+        ASSERT_GT(std::fabs(glm::dot(shownPose, pose)), 1 - 1e-6f) << "frame " << replay.CurrentFrame;
+      }
+      widest = std::max(widest, std::fabs(glm::degrees(2 * std::asin(std::min(1.0f, std::fabs(shownPose.z))))));
+    }
+    // Either way the bike leans into the bends, not upright all lap.
+    EXPECT_GT(widest, 5.0f);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "support/GameTest.h"
 #include "vehicles/Car_Controller.h"
+#include "vehicles/Motorbike_Controller.h"
 
 namespace {
 
@@ -45,6 +46,20 @@ TEST_F(NitroControllerTest, ButtonWithoutAnyCarOnlyRemembersThePress) {
   EXPECT_FALSE(Car_Controller::instance);
   bridge->OffNitro();
   EXPECT_FALSE(bridge->PlayerNitro);
+}
+
+TEST_F(NitroControllerTest, ButtonReachesThePlayersBikeAndNoOpponentsBus) {
+  engine::SceneObject* rider = Create("Player Bike");
+  rider->tag = "Player";
+  auto* bike = rider->AddComponent<Motorbike_Controller>();
+  auto* opponent = Create("Opponent Bus")->AddComponent<Car_Controller>();
+  ASSERT_EQ(Car_Controller::instance.get(), opponent);
+  auto* bridge = Create("Nitro button")->AddComponent<NitroController>();
+  for (bool on : {true, false, true}) {
+    on ? bridge->OnNitro() : bridge->OffNitro();
+    EXPECT_EQ(bike->usingNitro, on);
+    EXPECT_FALSE(opponent->usingNitro);
+  }
 }
 
 }  // namespace
