@@ -45,8 +45,11 @@
 #include "frontend/PlayerSelection.h"
 #include "frontend/ShiningItem.h"
 #include "frontend/SpecsFiller.h"
+#include "frontend/checkpointsouund.h"
+#include "frontend/countaniend.h"
 #include "frontend/loading.h"
 #include "frontend/profilescript.h"
+#include "frontend/soundplay.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "replay/GhostVehicle.h"
@@ -110,6 +113,9 @@ void RegisterGameComponents() {
   registry.Add<MyGameManager>("MyGameManager");
   registry.Add<LoadingScript>("LoadingScript");
   registry.Add<loading>("loading");
+  registry.Add<countaniend>("countaniend");
+  registry.Add<soundplay>("soundplay");
+  registry.Add<checkpointsouund>("checkpointsouund");
   registry.Add<MainMenu_Tarmaro>("MainMenu_Tarmaro");
   registry.Add<profilescript>("profilescript");
   registry.Add<ShiningItem>("ShiningItem");

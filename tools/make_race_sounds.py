@@ -10,6 +10,7 @@ Everything is synthesised here from fixed seeds, so a run gives the same music e
   cues/checkpoint.ogg       a two-tone chime
   cues/speedtrap.ogg        a camera flash's zap with a high beep
   cues/click.ogg            a soft tick for menu buttons
+  cues/slide.ogg            the whoosh of a countdown number sliding in
 
 Each track is a chord progression played by a bass, a pad, an arpeggio, a melody made by a
 seeded walk over the key's pentatonic notes (a phrase, its repeat, an answer, the phrase
@@ -303,6 +304,22 @@ def click_cue():
     return out + [0.0] * int(0.02 * RATE)
 
 
+def slide_cue(rng):
+    # Noise swept up through a band and back down, loudest in the middle: a quick "whoosh".
+    n = int(0.32 * RATE)
+    out = [0.0] * n
+    low = 0.0
+    band = 0.0
+    for i in range(n):
+        t = i / n
+        cutoff = 400 + 3200 * math.sin(math.pi * t)
+        a = 1 - math.exp(-TWO_PI * cutoff / RATE)
+        low += a * (rng.uniform(-1, 1) - low)
+        band += a * (low - band)
+        out[i] = (low - band) * math.sin(math.pi * t) ** 1.5
+    return out
+
+
 def main():
     write("music/open_road.ogg", song(11, 57, MAJOR, 124, [0, 4, 5, 3]))           # A: I V vi IV
     write("music/night_shift.ogg", song(23, 50, MINOR, 132, [0, 5, 2, 6]))        # D minor: i VI III VII
@@ -313,6 +330,7 @@ def main():
     write("cues/checkpoint.ogg", checkpoint_cue(), 0.7)
     write("cues/speedtrap.ogg", speedtrap_cue(rng), 0.7)
     write("cues/click.ogg", click_cue(), 0.5)
+    write("cues/slide.ogg", slide_cue(random.Random(9)), 0.6)
 
 
 if __name__ == "__main__":

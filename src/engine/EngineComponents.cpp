@@ -1,5 +1,6 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
@@ -19,6 +20,7 @@ void RegisterEngineComponents() {
   RegisterPhysicsComponents();
 
   registry.Add<HumanoidRig>("HumanoidRig");
+  registry.Add<Animation>("Animation");
   registry.Add<AudioSource>("AudioSource");
   registry.Add<AudioListener>("AudioListener");
   registry.AddEnum<KeyCode>("KeyCode", KeyCodeNames());

@@ -10,10 +10,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "frontend/GlobalScripts.h"
 #include "frontend/StoredData.h"
+#include "hud/RaceUI.h"
 #include "input/PlayerControl.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -48,21 +48,19 @@ engine::SceneObject* Entry(const std::vector<engine::Ref<engine::SceneObject>>& 
 }
 
 // The mode texts the mode page stores under "RaceType" (and the race-type names the command
-// line stores for the same modes), with the counter of open levels each raises and the line a
-// won race logs for it.
+// line stores for the same modes), in mode order, with the line a won race logs for each.
 struct Unlock {
   const char* raceType;
   const char* raceTypeName;
-  const char* counter;
   const char* logLine;
 };
-constexpr std::array<Unlock, 7> kUnlocks{{{"Circuit", "Circuit", "Mission1", "XXX1"},
-                                          {"Lap Knockout", "LapKnockout", "Mission2", "XXX2"},
-                                          {"Time Trial", "TimeTrial", "Mission3", "XXX3"},
-                                          {"Speed Trap", "SpeedTrap", "Mission4", "XXX4"},
-                                          {"Checkpoints", "Checkpoints", "Mission5", "XXX5"},
-                                          {"Elimination", "Elimination", "Mission6", "XXX6"},
-                                          {"Drift", "Drift", "Mission7", "XXX7"}}};
+constexpr std::array<Unlock, StoredData::kModeCount> kUnlocks{{{"Circuit", "Circuit", "XXX1"},
+                                                               {"Lap Knockout", "LapKnockout", "XXX2"},
+                                                               {"Time Trial", "TimeTrial", "XXX3"},
+                                                               {"Speed Trap", "SpeedTrap", "XXX4"},
+                                                               {"Checkpoints", "Checkpoints", "XXX5"},
+                                                               {"Elimination", "Elimination", "XXX6"},
+                                                               {"Drift", "Drift", "XXX7"}}};
 
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
   if (object) object->SetActive(shown);
@@ -73,8 +71,6 @@ void Write(const engine::Ref<engine::ui::Text>& text, const std::string& value) 
 }
 
 std::string Money(int amount) { return "$" + std::to_string(amount); }
-
-engine::Prefs* Store() { return engine::Prefs::Current(); }
 
 }  // namespace
 
@@ -111,38 +107,77 @@ void MyGameManager::UseLayout(int layout) {
 
 void MyGameManager::StartAnims() {
   const RaceManager* race = RaceManager::instance.get();
+  // A time trial has no countdown: the bus rolls to the line and the run starts there.
+  if (race && race->_raceType == RaceType::TimeTrial) return;
   const bool speedTrap = race && race->_raceType == RaceType::SpeedTrap;
   Show(speedTrap ? ThreeTwoOneGo1 : ThreeTwoOneGo, true);
 }
 
 void MyGameManager::Nexton_RaceComplete() {
-  if (judged_) return;
+  if (judged_ || awaitingResult_) return;
+  // Results can show before the order is settled (a speed trap waits for every racer's
+  // speeds): the outcome waits behind the loading overlay for the position the race pays by.
+  const RaceManager* race = RaceManager::instance.get();
+  if (race && !race->resultFinal) {
+    awaitingResult_ = true;
+    Show(LoadingPanel, true);
+    StartSequence(JudgeWhenFinal());
+    return;
+  }
+  Judge();
+}
+
+engine::Sequence MyGameManager::JudgeWhenFinal() {
+  co_await engine::WaitUntil{[] { return !RaceManager::instance || RaceManager::instance->resultFinal; }};
+  awaitingResult_ = false;
+  Judge();
+}
+
+void MyGameManager::Judge() {
   engine::SceneObject* player = scene().FindWithTag("Player");
   const Statistics* stats = player ? player->GetComponent<Statistics>() : nullptr;
   if (!stats) {
+    Show(LoadingPanel, false);
     engine::Log::Warning("No player's racer to judge the race by");
     return;
   }
   judged_ = true;
-  engine::Log::Info("Player Rank : " + std::to_string(stats->rank));
-  // The rank the race paid by: final once the player's race is over. A bus knocked out and
-  // driven on by the AI has lost, wherever it ends.
+  // The final position, the one the race paid its rewards by; a bus knocked out and driven on
+  // by the AI has lost, wherever it ends.
   const RaceManager* race = RaceManager::instance.get();
-  const bool over = !race || race->raceCompleted;
-  if (over && !stats->knockedOut && stats->rank == 1) {
+  const int rank = race ? race->finalRank : stats->rank;
+  engine::Log::Info("Player Rank : " + std::to_string(rank));
+  if (!stats->knockedOut && rank == 1) {
     Success();
   } else {
     Failed();
   }
 }
 
+bool MyGameManager::Won() const {
+  const RaceManager* race = RaceManager::instance.get();
+  if (!race || !race->resultFinal || race->finalRank != 1) return false;
+  const engine::SceneObject* player = scene().FindWithTag("Player");
+  const Statistics* stats = player ? player->GetComponent<Statistics>() : nullptr;
+  return stats && !stats->knockedOut;
+}
+
+void MyGameManager::OnLateUpdate() {
+  // The results speak of the coins a win pays here, not of the race's own currency: once the
+  // order is final the reward line says what CONTINUE will add to the player's coins.
+  const RaceManager* race = RaceManager::instance.get();
+  if (rewardLineWritten_ || !race || !race->resultFinal) return;
+  rewardLineWritten_ = true;
+  RaceUI* hud = RaceUI::instance.get();
+  if (!hud || !hud->rewardTexts.rewardCurrency) return;
+  hud->rewardTexts.rewardCurrency->text = Won() ? "You won : " + Money(temp * reward) : "";
+}
+
 void MyGameManager::Success() {
-  if (engine::Prefs* prefs = Store()) {
-    for (const Unlock& row : kUnlocks) {
-      if (prefs->GetInt(row.counter) == 5) {
-        prefs->SetInt("Vexa_Levels", 0);
-        break;
-      }
+  for (int mode = 0; mode < StoredData::kModeCount; ++mode) {
+    if (StoredData::OpenLevels(mode) == 5) {
+      StoredData::SetVexaLevels(0);
+      break;
     }
   }
   Show(LoadingPanel, true);
@@ -157,14 +192,15 @@ engine::Sequence MyGameManager::SuccessSequence() {
   Write(CoinsText, Money(coins));
   StoredData::AddCoins(won);
   Write(TotalCoinsText, Money(StoredData::Coins()));
-  engine::Prefs* prefs = Store();
   GlobalScripts::CurrLevelIndex += 1;
-  // A won level opens the next one only when it was the last one open.
-  const std::string mode = prefs ? prefs->GetString("RaceType") : std::string();
-  for (const Unlock& row : kUnlocks) {
-    if (mode != row.raceType && mode != row.raceTypeName) continue;
-    const int open = prefs->GetInt(row.counter);
-    if (GlobalScripts::CurrLevelIndex >= open) prefs->SetInt(row.counter, open + 1);
+  // A won level opens the next one only when it was the last one open. The level page caps
+  // the count at 12 when it next opens.
+  const std::string raceType = StoredData::RaceType();
+  for (int mode = 0; mode < StoredData::kModeCount; ++mode) {
+    const Unlock& row = kUnlocks[mode];
+    if (raceType != row.raceType && raceType != row.raceTypeName) continue;
+    const int open = StoredData::OpenLevels(mode);
+    if (GlobalScripts::CurrLevelIndex >= open) StoredData::SetOpenLevels(mode, open + 1);
     engine::Log::Info(row.logLine);
   }
   engine::Time::SetTimeScale(1);

@@ -74,9 +74,14 @@ class MyGameManager : public engine::Component, public engine::ui::BackHandler {
  protected:
   // Runs before the race manager's own start, which spawns on the containers chosen here.
   void OnStart() override;
+  void OnLateUpdate() override;
 
  private:
   void UseLayout(int layout);
+  engine::Sequence JudgeWhenFinal();
+  void Judge();
+  // The player's final position is first and they were not knocked out.
+  bool Won() const;
   engine::Sequence SuccessSequence();
   engine::Sequence FailSequence();
   // Shows an outcome panel: the loading overlay has done its job.
@@ -84,4 +89,6 @@ class MyGameManager : public engine::Component, public engine::ui::BackHandler {
 
   // A race is judged once: a second press of the results' button pays nothing more.
   bool judged_ = false;
+  bool awaitingResult_ = false;
+  bool rewardLineWritten_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/GlobalScripts.h"
 #include "frontend/MyGameManager.h"
+#include "hud/RaceUI.h"
 #include "race/RaceManager.h"
 #include "race/SpawnpointContainer.h"
 #include "race/Statistics.h"
@@ -128,11 +129,17 @@ class RaceOutcomeTest : public MyGameManagerTest {
     engine::Time::SetTimeScale(1);
   }
 
-  // The race over with the player at this rank, the results' button pressed.
+  // The race over and its order settled with the player at this rank, the results' button
+  // pressed.
   void FinishAndContinue(int rank) {
+    Finish(rank);
+    manager->Nexton_RaceComplete();
+  }
+  void Finish(int rank) {
     player->rank = rank;
     race->raceCompleted = true;
-    manager->Nexton_RaceComplete();
+    race->resultFinal = true;
+    race->finalRank = rank;
   }
   bool Shown(const char* panel) { return panels[panel]->activeSelf(); }
 
@@ -245,11 +252,70 @@ TEST_F(RaceOutcomeTest, AnythingButFirstPlaceShowsTheFailurePanelAndPaysNothing)
   }
 }
 
-TEST_F(RaceOutcomeTest, AWinIsNotPaidWhileTheRaceIsStillOn) {
+TEST_F(RaceOutcomeTest, TheOutcomeWaitsForThePositionTheRacePaysBy) {
+  // Results can show while the order is still provisional (a speed trap waits for every
+  // racer's speeds); CONTINUE then waits behind the loading overlay for the final position.
+  struct Case {
+    int provisional;
+    int final;
+    const char* panel;
+    int coins;
+  } cases[] = {{1, 2, "Fail", 0}, {2, 1, "Success", 100}, {1, 1, "Success", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.provisional) + " then " + std::to_string(c.final));
+    prefs().DeleteAll();
+    prefs().SetString("RaceType", "Circuit");
+    engine().NewScene("Race");
+    Rebuild();
+    log.Clear();
+    manager->temp = 1;
+    player->rank = c.provisional;
+    race->raceCompleted = true;
+    manager->Nexton_RaceComplete();
+    manager->Nexton_RaceComplete();
+    RunSeconds(3);
+    EXPECT_TRUE(Shown("Loading"));
+    EXPECT_FALSE(Shown("Success"));
+    EXPECT_FALSE(Shown("Fail"));
+    EXPECT_EQ(log.Count("Player Rank : " + std::to_string(c.provisional)), 0) << "not judged yet";
+    Finish(c.final);
+    RunSeconds(2.1);
+    EXPECT_EQ(log.Count("Player Rank : " + std::to_string(c.final)), 1);
+    EXPECT_TRUE(Shown(c.panel));
+    EXPECT_FALSE(Shown("Loading"));
+    EXPECT_EQ(prefs().GetInt("Total_Currency"), c.coins) << "paid once, by the final position";
+  }
+}
+
+TEST_F(RaceOutcomeTest, TheResultsRewardLineSaysTheCoinsAWinPays) {
+  // The race pays its own currency by position and says so on the results; here the line says
+  // what CONTINUE adds to the player's coins instead, and nothing for a loss.
+  struct Case {
+    int rank;
+    int multiplier;
+    const char* line;
+  } cases[] = {{1, 2, "You won : $200"}, {1, 1, "You won : $100"}, {2, 2, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rank);
+    engine().NewScene("Race");
+    Rebuild();
+    auto* hud = Create("HUD")->AddComponent<RaceUI>();
+    hud->rewardTexts.rewardCurrency = Create("Reward Line")->AddComponent<engine::ui::Text>();
+    RunFrames(1);
+    manager->temp = c.multiplier;
+    Finish(c.rank);
+    hud->SetRewardText("500", "", "");
+    RunFrames(1);
+    EXPECT_EQ(hud->rewardTexts.rewardCurrency->text, c.line);
+  }
+}
+
+TEST_F(RaceOutcomeTest, APressWhileTheRaceIsStillOnWaitsForItsEnd) {
   player->rank = 1;
   manager->Nexton_RaceComplete();
   RunSeconds(2.1);
-  EXPECT_TRUE(Shown("Fail"));
+  EXPECT_FALSE(Shown("Success"));
+  EXPECT_FALSE(Shown("Fail"));
   EXPECT_EQ(prefs().GetInt("Total_Currency"), 0);
 }
 

@@ -1,5 +1,5 @@
-"""The race outcome screens of the race HUD: the loading overlay shown while the result is worked
-out, the success panel (the coins won, the coins in hand, home, restart and the next level) and
+"""The race scene's own screens in the race HUD: the start countdown's animated digits, the
+loading overlay shown while the result is worked out, the success panel (the coins won, the coins in hand, home, restart and the next level) and
 the failure panel (home and a big restart). They sit in the HUD canvas over the results screen,
 each over a dark veil that keeps touches off what is under it, and their buttons call the race
 scene's MyGameManager.
@@ -8,7 +8,9 @@ Laid out at the 1280x720 reference like the rest of the HUD; buttons are at leas
 tall so a thumb finds them on a phone.
 """
 
-from race_hud import GOLD_TEXT, ROOT, button, centre, full, image, screen_panel, text
+import copy
+
+from race_hud import GOLD_TEXT, RACE, ROOT, button, centre, full, image, race_panel, screen_panel, text
 
 MANAGER = "MyGameManager"
 SUCCESS = f"{ROOT}/Success Panel"
@@ -74,14 +76,93 @@ def loading_panel():
     ], back=[0.01, 0.02, 0.05, 0.8])
 
 
+# ---- the start countdown ----------------------------------------------------------------------
+
+COUNTDOWN = f"{ROOT}/Countdown"
+COUNTDOWN_SPEED_TRAP = f"{ROOT}/Countdown Speed Trap"
+# The race manager's countdown: after its delay the numbers come a second apart, "GO!" a second
+# after the 1, the buses are let go 4 s after "GO!" and the HUD clears the word a second later.
+# The animation keeps that clock (the race manager's defaults; the scene sets none of them).
+COUNTDOWN_DELAY = 3.0
+DIGITS = ["3", "2", "1", "GO!"]
+RELEASE = 4.0  # "GO!" to the release of the buses
+CLEARED = RELEASE + 1.0
+SLIDE = 0.25  # a digit's slide in from the right and out to the left
+SLIDE_FROM = 520  # canvas units right of (and, leaving, left of) its resting place
+
+
+def hud_countdown():
+    """The HUD's own countdown text: where the digits stand and their size."""
+    entry = next(child for child in race_panel()["children"] if child["name"] == "Countdown")
+    placement = next(c for c in entry["components"] if c["type"] == "RectTransform")
+    size = next(c for c in entry["components"] if c["type"] == "Text")["fontSize"]
+    return placement, size
+
+
+def manager_call(method):
+    return {"target": MANAGER, "component": "MyGameManager", "method": method}
+
+
+def countdown_cue():
+    """Shows the countdown animation as the race manager's countdown begins."""
+    return {"name": "Countdown Cue", "components": [{"type": "Animation", "events": [
+        {"time": COUNTDOWN_DELAY, "calls": [manager_call("StartAnims")]}]}]}
+
+
+def countdown(name, subtitle=None):
+    """The animated countdown over the race: each number slides in with a whoosh, holds and slides
+    out; "GO!" holds until the buses are let go. It stands in for the HUD's plain countdown text,
+    which it hides while it plays, and puts itself away once the HUD has cleared that text. The
+    view stays the player's camera: on the grid it is the view of the player's bus from behind."""
+    placement, size = hud_countdown()
+    rest = list(placement.get("anchoredPosition", [0, 0]))
+    path = f"{ROOT}/{name}"
+    digits, tracks = [], []
+    for k, digit in enumerate(DIGITS):
+        start = 1.0 + k  # after the countdown's delay, which is when the animation is shown
+        end = start + (CLEARED - 0.3 if digit == "GO!" else 1.0)
+        entry = text(f"Digit {digit}", copy.deepcopy(placement), round(size * 1.5), GOLD_TEXT, value=digit)
+        entry["active"] = False
+        digits.append(entry)
+        into = [rest[0] + SLIDE_FROM, rest[1]]
+        out = [rest[0] - SLIDE_FROM, rest[1]]
+        tracks.append({"target": f"{path}/Digit {digit}", "keys": [
+            {"time": start, "position": into, "alpha": 0.0},
+            {"time": start + SLIDE, "position": rest, "alpha": 1.0},
+            {"time": end - SLIDE, "position": rest, "alpha": 1.0},
+            {"time": end, "position": out, "alpha": 0.0}]})
+    events = [{"time": 1.0 + k, "calls": [{"target": path, "component": "soundplay", "method": "soundplayu"}]}
+              for k in range(len(DIGITS))]
+    done = 4.0 + CLEARED + 0.1
+    events.append({"time": done, "calls": [
+        {"target": path, "component": "soundplay", "method": "anioff"},
+        {"target": path, "component": "countaniend", "method": "off"}]})
+    children = digits
+    if subtitle:
+        below = copy.deepcopy(placement)
+        below["anchoredPosition"] = [rest[0], rest[1] - 120]
+        below["sizeDelta"] = [900, 60]
+        children = digits + [text("Subtitle", below, 40, "#ffffff", value=subtitle)]
+    return {"name": name, "active": False, "components": [
+        full(),
+        {"type": "AudioSource", "clip": "sounds/cues/slide.ogg", "playOnAwake": False, "volume": 0.8},
+        {"type": "soundplay", "slide": f"{path}"},
+        # No camera to hide: the countdown is watched through the player's own.
+        {"type": "countaniend", "Canvas": f"{RACE}/Countdown"},
+        {"type": "Animation", "tracks": tracks, "events": events}],
+        "children": children}
+
+
 def outcome_panels():
     """The HUD children, in drawing order (later over earlier)."""
-    return [loading_panel(), success_panel(), fail_panel()]
+    return [countdown_cue(), countdown("Countdown"), countdown("Countdown Speed Trap", "FASTEST THROUGH THE CAMERAS"),
+            loading_panel(), success_panel(), fail_panel()]
 
 
 def manager_fields():
     """The MyGameManager fields that point at these panels and the pause screen."""
     return {
+        "ThreeTwoOneGo": COUNTDOWN, "ThreeTwoOneGo1": COUNTDOWN_SPEED_TRAP,
         "SuccessPanel": SUCCESS, "FailPanel": FAIL, "PausePanel": f"{ROOT}/Pause Panel", "LoadingPanel": LOADING,
         "RewardText": f"{SUCCESS}/Card/Reward/Amount", "CoinsText": f"{SUCCESS}/Card/Prize/Amount",
         "TotalCoinsText": f"{SUCCESS}/Card/Total/Amount",

@@ -183,7 +183,10 @@ def layout_objects(name):
         row = at_distance(rows, length, rows[first]["distance"] + 0.8 * run_length)
         checkpoints.append(trigger(f"Speed Trap {k + 1}", row, [{"type": "Checkpoint", "checkpointType": "Speedtrap"}]))
 
-    triggers = [trigger("FinishLine", rows[0], tag="FinishLine")]
+    # The line chimes as the player's bus crosses it, every lap.
+    chime = [{"type": "AudioSource", "playOnAwake": False},
+             {"type": "checkpointsouund", "CheckPointSound": "sounds/cues/checkpoint.ogg"}]
+    triggers = [trigger("FinishLine", rows[0], chime, tag="FinishLine")]
     for k, (first, last, run_length) in enumerate(r for r in runs if r[2] > 120):
         row = at_distance(rows, length, rows[first]["distance"] + 0.1 * run_length)
         triggers.append(trigger(f"Nitro {k + 1}", row, tag="NitroTrigger"))
