@@ -28,6 +28,9 @@ constexpr float kContactSlop = 0.01f;
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
 constexpr float kHullMargin = 0.005f;
+// Pooled contact manifolds and pair algorithms a world keeps ready (see the constructor).
+constexpr int kManifoldPool = 256;
+constexpr int kAlgorithmPool = 256;
 // Up to this many objects in the world, rays test each object's bounds in turn.
 constexpr int kDirectRayObjects = 64;
 
@@ -158,7 +161,13 @@ btTransform BodyRecord::BulletPose(const Vec3& position, const Quat& rotation) c
 PhysicsWorld::Impl::Impl(PhysicsWorld& world_, Scene& scene_) : owner(world_), scene(scene_) {
   static const bool installed = (InstallBulletCallbacks(), true);
   (void)installed;
-  configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools hold 4096 contact manifolds and pair algorithms by default, 3.6 MB a world
+  // written through at once; a race keeps a few dozen pairs touching. Past the pool Bullet takes
+  // what it needs from the heap, so a crowded scene only allocates more.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -175,11 +184,13 @@ PhysicsWorld::Impl::~Impl() {
   // (they then die too) or when they are carried into the next scene, whose world adopts them.
   for (auto& r : colliders) {
     if (r->object) world->removeCollisionObject(r->object.get());
+    ++objectRevision;
     r->collider->record_ = nullptr;
     AddOrphan(r->collider);
   }
   for (auto& b : bodies) {
     if (b->inWorld) world->removeRigidBody(b->body.get());
+    ++objectRevision;
     if (b->body) {
       b->rigidbody->velocity_ = FromBt(b->body->getLinearVelocity());
       b->rigidbody->angularVelocity_ = FromBt(b->body->getAngularVelocity());
@@ -282,6 +293,7 @@ BodyRecord* PhysicsWorld::Impl::FindBody(Collider& collider) {
 void PhysicsWorld::Impl::Dismantle(BodyRecord& b) {
   if (b.inWorld) {
     world->removeRigidBody(b.body.get());
+    ++objectRevision;
     b.inWorld = false;
     ++bodyRevision;
   }
@@ -295,6 +307,7 @@ void PhysicsWorld::Impl::Dismantle(BodyRecord& b) {
 void PhysicsWorld::Impl::Detach(ColliderRecord& r) {
   if (r.object) {
     world->removeCollisionObject(r.object.get());
+    ++objectRevision;
     r.object.reset();
   }
   if (r.body) r.body->dirty = true;
@@ -329,6 +342,7 @@ void PhysicsWorld::Impl::Attach(ColliderRecord& r, BodyRecord* body) {
     r.object->setRestitution(m->bounciness);
   }
   world->addCollisionObject(r.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ++objectRevision;
 }
 
 void PhysicsWorld::Impl::Placed(ColliderRecord& r) {
@@ -611,6 +625,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     if (c->body == &b) RefreshInfo(*c);
   }
   world->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ++objectRevision;
   b.inWorld = true;
   ++bodyRevision;
   b.dirty = false;
@@ -1053,6 +1068,21 @@ void MeshGrid::Build(const std::vector<btVector3>& vertices, const std::vector<i
       for (int x = ax; x <= bx; ++x)
         if (touches(t, x, z)) triangles[next[z * columns + x]++] = t;
   }
+  // What a cell holds spans these heights: a ray passing wholly above or below them there
+  // meets none of it. An empty cell spans nothing.
+  heights.assign(2 * (counts.size() - 1), 0);
+  for (size_t c = 0; c + 1 < counts.size(); ++c) {
+    float lowest = BT_LARGE_FLOAT, highest = -BT_LARGE_FLOAT;
+    for (int k = starts[c]; k < starts[c + 1]; ++k) {
+      for (int e = 0; e < 3; ++e) {
+        const float y = vertices[indices[3 * triangles[k] + e]].y();
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+      }
+    }
+    heights[2 * c] = lowest;
+    heights[2 * c + 1] = highest;
+  }
 }
 
 bool MeshGrid::Cells(const btVector3& from, const btVector3& to, int most, int& x0, int& z0, int& x1, int& z1) const {
@@ -1117,6 +1147,21 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     return m_closestHitFraction;
   }
 
+  // What the collector holds, to go back to.
+  struct Held {
+    bool found;
+    RayHitRecord nearest;
+    btScalar closest;
+    const btCollisionObject* object;
+  };
+  Held held() const { return {found, nearest, m_closestHitFraction, m_collisionObject}; }
+  void Restore(const Held& h) {
+    found = h.found;
+    nearest = h.nearest;
+    m_closestHitFraction = h.closest;
+    m_collisionObject = h.object;
+  }
+
   const RayQuery& query;
   bool all;
   std::vector<RayHitRecord> hits;  // every hit, when all
@@ -1129,23 +1174,40 @@ constexpr int kGridRayCells = 4;
 // Rays up to this long (a wheel's) look for the ground first; longer ones rarely fit a grid.
 constexpr float kGroundFirstReach = 3.0f;
 
+bool SameNormal(const btVector3& a, const btVector3& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }
+
+// Hands each triangle hit nearer than the last one taken to the collector, in the order the
+// triangles come, and notes when a triangle is hit exactly as near as the one the collector
+// took from this mesh but with another normal: which of those two the mesh's tree gives
+// depends on its walk, not on this order.
 struct TriangleRay : btTriangleRaycastCallback {
   TriangleRay(const btVector3& from, const btVector3& to, const btCollisionObject* o, RayCollector& c)
       : btTriangleRaycastCallback(from, to, c.m_flags), object(o), collector(c) {}
   btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-    btCollisionWorld::LocalShapeInfo info;
-    info.m_shapePart = part;
-    info.m_triangleIndex = triangle;
-    btCollisionWorld::LocalRayResult result(object, &info, normal, fraction);
-    return collector.addSingleResult(result, false);
+    if (fraction < cutoff) {
+      btCollisionWorld::LocalShapeInfo info;
+      info.m_shapePart = part;
+      info.m_triangleIndex = triangle;
+      btCollisionWorld::LocalRayResult result(object, &info, normal, fraction);
+      cutoff = collector.addSingleResult(result, false);
+      if (collector.m_collisionObject == object && collector.m_closestHitFraction == fraction) heldNormal = normal;
+    } else if (fraction == cutoff && collector.m_collisionObject == object && !SameNormal(normal, heldNormal)) {
+      tie = true;
+    }
+    // Triangles exactly as near still come, to be told apart.
+    return std::nextafter(cutoff, btScalar(BT_LARGE_FLOAT));
   }
   const btCollisionObject* object;
   RayCollector& collector;
+  btScalar cutoff = 1;
+  btVector3 heldNormal{0, 0, 0};
+  bool tie = false;
 };
 
 // A short ray against a static mesh through its grid, with Bullet's own triangle test.
-// False: the ray covers too many cells, or wants every hit (a triangle may sit in two cells),
-// and the caller walks the tree.
+// False: the ray covers too many cells, wants every hit (a triangle may sit in two cells) or
+// meets two triangles at once (the collector is then left as it was), and the caller goes on
+// to other ways.
 bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, RayCollector& collector) {
   if (collector.all) return false;
   const ObjectInfo* info = InfoOf(object);
@@ -1156,6 +1218,7 @@ bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionOb
   const btVector3 a = toLocal * from, b = toLocal * to;
   int x0, z0, x1, z1;
   if (!grid.Cells(a, b, kGridRayCells, x0, z0, x1, z1)) return false;
+  const RayCollector::Held before = collector.held();
   TriangleRay ray(a, b, object, collector);
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
@@ -1168,6 +1231,136 @@ bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionOb
         ray.processTriangle(corners, 0, t);
       }
     }
+  }
+  if (ray.tie) {
+    collector.Restore(before);
+    return false;
+  }
+  return true;
+}
+
+// The nearest of a mesh's triangles along a ray, and whether another one is hit exactly as near
+// with another normal: which of two such the mesh's tree would give depends on its walk.
+struct NearestTriangle : btTriangleRaycastCallback {
+  NearestTriangle(const btVector3& from, const btVector3& to, unsigned flags, btScalar before)
+      : btTriangleRaycastCallback(from, to, flags) {
+    m_hitFraction = before;
+  }
+  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+    if (!(fraction > 0)) return m_hitFraction;  // from on the triangle: no hit, as for the collector
+    if (!found || fraction < nearest) {
+      found = true;
+      tie = false;
+      nearest = fraction;
+      nearestNormal = normal;
+      nearestPart = part;
+      nearestTriangle = triangle;
+    } else if (fraction == nearest && !SameNormal(normal, nearestNormal)) {
+      tie = true;
+    }
+    // Only nearer triangles from now on, and those exactly as near, to tell a tie.
+    return std::nextafter(nearest, btScalar(BT_LARGE_FLOAT));
+  }
+  bool found = false, tie = false;
+  btScalar nearest = 1;
+  btVector3 nearestNormal{0, 0, 0};
+  int nearestPart = 0, nearestTriangle = 0;
+};
+
+// A ray longer than the grid's box of cells holds (a sensor's, tens of metres) against a static
+// mesh: the cells it crosses, in order from its start, skipping those whose triangles all lie
+// above or below it there, until the nearest hit lies before the next cell. It gives the hit
+// the mesh's own tree gives, with Bullet's triangle test, starting from the nearest hit so far
+// as the tree walk does; false when two triangles tie (the caller walks the tree then), or
+// when every hit is wanted.
+bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, RayCollector& collector) {
+  if (collector.all) return false;
+  const ObjectInfo* info = InfoOf(object);
+  const ColliderRecord* record = info ? info->collider : nullptr;
+  if (!record || !record->meshGrid || record->shape.get() != object->getCollisionShape()) return false;
+  const MeshGrid& grid = *record->meshGrid;
+  if (grid.columns == 0) return false;
+  const btTransform toLocal = object->getWorldTransform().inverse();
+  const btVector3 a = toLocal * from, b = toLocal * to;
+  const btVector3 along = b - a;
+  // Cells are filled a little wide; the walk's own rounding stays well inside that.
+  const float slack = grid.cell * 1e-3f;
+  const float across = std::fabs(along.x()) + std::fabs(along.z());
+  const float reach = std::max({std::fabs(a.x()), std::fabs(a.z()), std::fabs(b.x()), std::fabs(b.z()), std::fabs(a.y()), std::fabs(b.y())});
+  const float heightSlack = slack + 1e-5f * reach;
+  const float fractionSlack = across > 0 ? (2 * slack + 1e-5f * reach) / across : 0.0f;
+
+  // The part of the ray over the grid.
+  const float lowX = grid.low.x(), lowZ = grid.low.z();
+  const float highX = lowX + grid.columns * grid.cell, highZ = lowZ + grid.rows * grid.cell;
+  float enter = 0, leave = 1;
+  const auto clip = [&](float start, float delta, float low, float high) {
+    if (delta == 0) return start >= low - slack && start <= high + slack;
+    float t0 = (low - slack - start) / delta, t1 = (high + slack - start) / delta;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    return enter <= leave;
+  };
+  if (!clip(a.x(), along.x(), lowX, highX) || !clip(a.z(), along.z(), lowZ, highZ)) return true;
+
+  NearestTriangle ray(a, b, collector.m_flags, collector.m_closestHitFraction);
+  const auto cellOf = [&](float value, float low, int size) {
+    return std::clamp(static_cast<int>(std::floor((value - low) / grid.cell)), 0, size - 1);
+  };
+  int x = cellOf(a.x() + enter * along.x(), lowX, grid.columns);
+  int z = cellOf(a.z() + enter * along.z(), lowZ, grid.rows);
+  // Where the ray leaves the current cell across x and across z, and how far apart those
+  // crossings are; the sums drift by far less than the cells' slack.
+  const int stepX = along.x() > 0 ? 1 : (along.x() < 0 ? -1 : 0);
+  const int stepZ = along.z() > 0 ? 1 : (along.z() < 0 ? -1 : 0);
+  float nextX = BT_LARGE_FLOAT, nextZ = BT_LARGE_FLOAT, deltaX = 0, deltaZ = 0;
+  if (stepX != 0) {
+    nextX = (lowX + static_cast<float>(x + (stepX > 0)) * grid.cell - a.x()) / along.x();
+    deltaX = grid.cell / std::fabs(along.x());
+  }
+  if (stepZ != 0) {
+    nextZ = (lowZ + static_cast<float>(z + (stepZ > 0)) * grid.cell - a.z()) / along.z();
+    deltaZ = grid.cell / std::fabs(along.z());
+  }
+  float cellEnter = enter;
+  while (cellEnter <= ray.m_hitFraction + fractionSlack) {
+    const float cellLeave = std::min({nextX, nextZ, leave});
+    const int c = z * grid.columns + x;
+    const int first = grid.starts[c], last = grid.starts[c + 1];
+    if (first < last) {
+      const float t0 = std::max(cellEnter - fractionSlack, 0.0f), t1 = std::min(cellLeave + fractionSlack, 1.0f);
+      const float y0 = a.y() + t0 * along.y(), y1 = a.y() + t1 * along.y();
+      if (std::max(y0, y1) + heightSlack >= grid.heights[2 * c] && std::min(y0, y1) - heightSlack <= grid.heights[2 * c + 1]) {
+        for (int k = first; k < last; ++k) {
+          const int t = grid.triangles[k];
+          btVector3 corners[3] = {record->meshVertices[record->meshIndices[3 * t]],
+                                  record->meshVertices[record->meshIndices[3 * t + 1]],
+                                  record->meshVertices[record->meshIndices[3 * t + 2]]};
+          ray.processTriangle(corners, 0, t);
+        }
+      }
+    }
+    if (cellLeave >= leave) break;
+    if (nextX <= nextZ) {
+      x += stepX;
+      if (x < 0 || x >= grid.columns) break;
+      cellEnter = nextX;
+      nextX += deltaX;
+    } else {
+      z += stepZ;
+      if (z < 0 || z >= grid.rows) break;
+      cellEnter = nextZ;
+      nextZ += deltaZ;
+    }
+  }
+  if (ray.tie) return false;
+  if (ray.found) {
+    btCollisionWorld::LocalShapeInfo shapeInfo;
+    shapeInfo.m_shapePart = ray.nearestPart;
+    shapeInfo.m_triangleIndex = ray.nearestTriangle;
+    btCollisionWorld::LocalRayResult result(object, &shapeInfo, ray.nearestNormal, ray.nearest);
+    collector.addSingleResult(result, false);
   }
   return true;
 }
@@ -1274,6 +1467,14 @@ struct RaySegment {
 void TestObject(const RaySegment& ray, btCollisionObject* object, RayCollector& collector) {
   if (RayTestBoxes(ray.from, ray.to, object, collector)) return;
   if (RayTestGrid(ray.from, ray.to, object, collector)) return;
+  if (RayMarchGrid(ray.from, ray.to, object, collector)) return;
+  btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
+                                  object->getWorldTransform(), collector);
+}
+
+// As Bullet's own test of one object would find it (for a mesh the grid would not take in one box).
+void TestObjectAsBullet(const RaySegment& ray, btCollisionObject* object, RayCollector& collector) {
+  if (RayMarchGrid(ray.from, ray.to, object, collector)) return;
   btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
                                   object->getWorldTransform(), collector);
 }
@@ -1286,9 +1487,10 @@ void ProxyBounds(const btBroadphaseProxy* proxy, btVector3 (&bounds)[2]) {
 // Every object in the world's order, each tested when the ray reaches its broadphase bounds
 // before the nearest hit so far. This order is the reference: it decides between equally
 // near hits.
-void WalkInOrder(const btCollisionObjectArray& objects, const RaySegment& ray, RayCollector& collector) {
+void WalkInOrder(const std::vector<btCollisionObject*>& objects, const RaySegment& ray, RayCollector& collector) {
   btVector3 bounds[2];
-  for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
+  const int count = static_cast<int>(objects.size());
+  for (int i = 0; i < count && collector.m_closestHitFraction > 0; ++i) {
     btCollisionObject* object = objects[i];
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!proxy || !collector.needsCollision(proxy)) continue;
@@ -1322,12 +1524,14 @@ bool PlacedBounds(const btCollisionObject* object, btVector3 (&bounds)[2]) {
 // either. Testing out of order can only matter between hits that tie, so when an object the
 // walk would have tested before the holder of the nearest hit still comes within reach, this
 // gives up (false) and the caller walks in order.
-bool GroundFirst(const btCollisionObjectArray& objects, const RaySegment& ray, btScalar slack, RayCollector& collector) {
+bool GroundFirst(const std::vector<btCollisionObject*>& objects, const RaySegment& ray, btScalar slack,
+                 RayCollector& collector) {
   static_assert(kDirectRayObjects <= 64, "one bit an object");
   std::uint64_t done = 0, declined = 0;
   int holder = -1;  // the index of the object that holds the nearest hit
   btVector3 bounds[2];
-  for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
+  const int count = static_cast<int>(objects.size());
+  for (int i = 0; i < count && collector.m_closestHitFraction > 0; ++i) {
     btCollisionObject* object = objects[i];
     if (!HasGrid(object)) continue;
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
@@ -1335,7 +1539,7 @@ bool GroundFirst(const btCollisionObjectArray& objects, const RaySegment& ray, b
       ProxyBounds(proxy, bounds);
       // The nearest so far can only be farther than in order, so a miss here is a miss there.
       if (ray.Reaches(bounds, collector.m_closestHitFraction)) {
-        if (!RayTestGrid(ray.from, ray.to, object, collector)) {  // too long: in order below
+        if (!RayTestGrid(ray.from, ray.to, object, collector)) {  // too long, or a tie: in order below
           declined |= std::uint64_t(1) << i;
           continue;
         }
@@ -1344,7 +1548,7 @@ bool GroundFirst(const btCollisionObjectArray& objects, const RaySegment& ray, b
     }
     done |= std::uint64_t(1) << i;
   }
-  for (int i = 0; i < objects.size() && collector.m_closestHitFraction > 0; ++i) {
+  for (int i = 0; i < count && collector.m_closestHitFraction > 0; ++i) {
     if (done & (std::uint64_t(1) << i)) continue;
     btCollisionObject* object = objects[i];
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
@@ -1354,8 +1558,7 @@ bool GroundFirst(const btCollisionObjectArray& objects, const RaySegment& ray, b
     if (PlacedBounds(object, bounds) && !ray.Reaches(bounds, collector.m_closestHitFraction + slack)) continue;
     if (holder > i) return false;
     if (declined & (std::uint64_t(1) << i)) {
-      btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
-                                      object->getWorldTransform(), collector);
+      TestObjectAsBullet(ray, object, collector);
     } else {
       TestObject(ray, object, collector);
     }
@@ -1378,12 +1581,11 @@ std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, boo
   if (!(length > 0) || !std::isfinite(query.direction.x + query.direction.y + query.direction.z)) return {};
   const RaySegment ray(ToBt(query.origin), ToBt(query.origin + query.direction * length));
   RayCollector collector(query, all);
-  const btCollisionObjectArray& objects = world->getCollisionObjectArray();
-  if (objects.size() > kDirectRayObjects) {
+  if (world->getNumCollisionObjects() > kDirectRayObjects) {
     world->rayTest(ray.from, ray.to, collector);
   } else {
     // A world this small is quicker tested object by object than through the broadphase tree.
-    WalkInOrder(objects, ray, collector);
+    WalkInOrder(RayObjects(query.hitTriggers), ray, collector);
   }
   if (!all) return collector.found ? std::vector<RayHitRecord>{collector.nearest} : std::vector<RayHitRecord>{};
   std::vector<RayHitRecord> hits = std::move(collector.hits);
@@ -1398,10 +1600,13 @@ bool PhysicsWorld::Impl::CastNearest(const RayQuery& query, RayHitRecord& neares
   if (!(length > 0) || !std::isfinite(query.direction.x + query.direction.y + query.direction.z)) return false;
   const RaySegment ray(ToBt(query.origin), ToBt(query.origin + query.direction * length));
   RayCollector collector(query, false);
-  const btCollisionObjectArray& objects = world->getCollisionObjectArray();
-  if (objects.size() > kDirectRayObjects) {
+  if (world->getNumCollisionObjects() > kDirectRayObjects) {
     world->rayTest(ray.from, ray.to, collector);
-  } else if (length > kGroundFirstReach) {
+    if (collector.found) nearest = collector.nearest;
+    return collector.found;
+  }
+  const std::vector<btCollisionObject*>& objects = RayObjects(query.hitTriggers);
+  if (length > kGroundFirstReach) {
     WalkInOrder(objects, ray, collector);
   } else if (!GroundFirst(objects, ray, RaySlack(ray.from, ray.to, length), collector)) {
     RayCollector inOrder(query, false);
@@ -1411,6 +1616,22 @@ bool PhysicsWorld::Impl::CastNearest(const RayQuery& query, RayHitRecord& neares
   }
   if (collector.found) nearest = collector.nearest;
   return collector.found;
+}
+
+const std::vector<btCollisionObject*>& PhysicsWorld::Impl::RayObjects(bool hitTriggers) {
+  if (rayObjectRevision != objectRevision) {
+    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    rayObjects.clear();
+    for (int i = 0; i < objects.size(); ++i) rayObjects.push_back(objects[i]);
+    // A ray that skips triggers never needs to look at one: those are most of a race's objects.
+    solidRayObjects.clear();
+    for (btCollisionObject* object : rayObjects) {
+      const ObjectInfo* info = InfoOf(object);
+      if (info && !info->trigger) solidRayObjects.push_back(object);
+    }
+    rayObjectRevision = objectRevision;
+  }
+  return hitTriggers ? rayObjects : solidRayObjects;
 }
 
 RaycastHit PhysicsWorld::Impl::ToHit(const RayQuery& query, const RayHitRecord& hit) const {

@@ -63,6 +63,7 @@ struct MeshGrid {
   int columns = 0, rows = 0;        // cells along x and z
   std::vector<int> starts;          // cell c's triangles: triangles[starts[c] .. starts[c + 1])
   std::vector<int> triangles;       // triangle numbers
+  std::vector<float> heights;       // cell c's lowest and highest y: heights[2c], heights[2c + 1]
 
   void Build(const std::vector<btVector3>& vertices, const std::vector<int>& indices);
   // The cells under the box [from, to] (in x and z), or false when it covers more than `most`.
@@ -212,6 +213,13 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::BodyRecord*> writeOrder;
   Vec3 gravity{0, -9.81f, 0};
 
+  // Bumped whenever an object enters or leaves Bullet's world.
+  unsigned long long objectRevision = 0;
+  // The world's objects in its order, for rays: all of them, and those a ray that skips
+  // triggers may hit; made again when the objects change.
+  std::vector<btCollisionObject*> rayObjects, solidRayObjects;
+  unsigned long long rayObjectRevision = ~0ull;
+
   std::map<physics_detail::PairKey, physics_detail::PairState> pairs;
   std::vector<physics_detail::ContactEvent> events;
   std::vector<physics_detail::ContactEvent> pendingExits;
@@ -234,6 +242,7 @@ struct PhysicsWorld::Impl {
   // The nearest accepted hit, if any; allocates nothing.
   bool CastNearest(const physics_detail::RayQuery& query, physics_detail::RayHitRecord& nearest);
   RaycastHit ToHit(const physics_detail::RayQuery& query, const physics_detail::RayHitRecord& hit) const;
+  const std::vector<btCollisionObject*>& RayObjects(bool hitTriggers);
 
   // The collider behind a Bullet object and a compound child index.
   static physics_detail::ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);

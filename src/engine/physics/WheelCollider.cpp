@@ -108,14 +108,22 @@ struct Contact {
   float forwardMass = 0, sideMass = 0;  // inverse effective masses of the body along the two directions
   float forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
   float freeSpin = 0;  // after motor and bearing, before brake and tyre
+  // What the tyre solve takes from the wheel and the load, the same every iteration.
+  float radius = 1, forwardStiffness = 0, sideStiffness = 0;
+  float forwardGrip = 0, sideGrip = 0;      // step x load x stiffness: the grip limits before the curve
+  float kf = 0, ks = 0;                     // newtons of grip per m/s of slip
+  float kfStep = 0, ksStep = 0;             // and per step
+  float rollingLoad = 0;                    // rolling resistance x load x radius
+  float brakeTorque = 0;
+  float spinningMass = 0;                   // radius^2 / inertia + forwardMass
 };
 
 // Shares the body's mass among its wheels so their loads balance it about its centre of
 // mass: the least-squares split of Sum m = M, Sum m x = 0, Sum m z = 0.
-std::vector<float> SprungMasses(const std::vector<btVector3>& local, float mass) {
+void SprungMasses(const std::vector<btVector3>& local, float mass, std::vector<float>& out) {
   const size_t n = local.size();
-  std::vector<float> out(n, n ? mass / static_cast<float>(n) : 0.0f);
-  if (n < 2) return out;
+  out.assign(n, n ? mass / static_cast<float>(n) : 0.0f);
+  if (n < 2) return;
   double sx = 0, sz = 0, sxx = 0, szz = 0, sxz = 0;
   for (const btVector3& p : local) {
     sx += p.x();
@@ -148,9 +156,11 @@ std::vector<float> SprungMasses(const std::vector<btVector3>& local, float mass)
     out[k] = static_cast<float>(std::max(0.0, a + b * local[k].x() + c * local[k].z()));
     total += out[k];
   }
-  if (total <= 0) return std::vector<float>(n, mass / static_cast<float>(n));
+  if (total <= 0) {
+    out.assign(n, mass / static_cast<float>(n));
+    return;
+  }
   for (float& m : out) m = static_cast<float>(m * mass / total);
-  return out;
 }
 
 float InverseMassAlong(const btRigidBody& body, const btVector3& arm, const btVector3& direction) {
@@ -208,6 +218,11 @@ void PhysicsWorld::Impl::RunWheels(float step) {
   // Wheels by body, both in registration order; the grouping holds until a body, a wheel or
   // the hierarchy changes.
   GroupWheels();
+  // Kept across the bodies of the step, so they allocate once.
+  std::vector<Vec3> mounts;
+  std::vector<btVector3> local;
+  std::vector<float> sprung;
+  std::vector<Contact> contacts;
   for (auto& [record, list] : wheelGroups) {
     if (!record) {
       for (WheelCollider* wheel : list) {
@@ -231,19 +246,23 @@ void PhysicsWorld::Impl::RunWheels(float step) {
     const btVector3 com = body.getCenterOfMassPosition();
 
     // Sprung masses from the mounts in the body's axes.
-    std::vector<btVector3> local;
+    mounts.clear();
+    local.clear();
     const btMatrix3x3& basis = body.getWorldTransform().getBasis();
-    for (WheelCollider* w : list) local.push_back((ToBt(w->transform().TransformPoint(w->center)) - com) * basis);
-    const std::vector<float> sprung = SprungMasses(local, std::max(rb.mass, 1e-3f));
+    for (WheelCollider* w : list) {
+      mounts.push_back(w->transform().TransformPoint(w->center));
+      local.push_back((ToBt(mounts.back()) - com) * basis);
+    }
+    SprungMasses(local, std::max(rb.mass, 1e-3f), sprung);
 
     // 1. Suspension: one ray per wheel, spring and damper on the body.
-    std::vector<Contact> contacts;
+    contacts.clear();
     for (size_t k = 0; k < list.size(); ++k) {
       WheelCollider& w = *list[k];
       w.sprungMass_ = sprung[k];
       const Transform& t = w.transform();
       const Vec3 up = glm::normalize(t.up());
-      const Vec3 mount = t.TransformPoint(w.center);
+      const Vec3 mount = mounts[k];
       const float radius = std::max(w.radius, 1e-3f);
       const float travel = std::max(w.suspensionDistance, 0.0f);
       const float inertia = std::max(0.5f * std::max(w.mass, 1e-3f) * radius * radius, 1e-4f);
@@ -341,11 +360,21 @@ void PhysicsWorld::Impl::RunWheels(float step) {
       w.spin_ /= 1 + std::max(w.wheelDampingRate, 0.0f) * step / c.inertia;
       c.freeSpin = w.spin_;
       if (!simulate) continue;
+      c.radius = std::max(w.radius, 1e-3f);
+      c.forwardStiffness = std::max(w.forwardFriction.stiffness, 0.0f);
+      c.sideStiffness = std::max(w.sidewaysFriction.stiffness, 0.0f);
+      c.forwardGrip = step * c.load * c.forwardStiffness;
+      c.sideGrip = step * c.load * c.sideStiffness;
+      c.kf = c.load * c.forwardStiffness * RisingSlope(w.forwardFriction);
+      c.ks = c.load * c.sideStiffness * RisingSlope(w.sidewaysFriction);
+      c.kfStep = c.kf * step;
+      c.ksStep = c.ks * step;
+      c.rollingLoad = std::max(w.rollingResistance, 0.0f) * c.load * c.radius;
+      c.brakeTorque = std::max(w.brakeTorque, 0.0f);
+      c.spinningMass = c.radius * c.radius / c.inertia + c.forwardMass;
       // Start from last step's impulses, within this step's limits.
-      const float forwardLimit = step * c.load * std::max(w.forwardFriction.stiffness, 0.0f) *
-                                 GripLimit(w.forwardFriction, w.hit_.forwardSlip);
-      const float sideLimit = step * c.load * std::max(w.sidewaysFriction.stiffness, 0.0f) *
-                              GripLimit(w.sidewaysFriction, w.hit_.sidewaysSlip);
+      const float forwardLimit = c.forwardGrip * GripLimit(w.forwardFriction, w.hit_.forwardSlip);
+      const float sideLimit = c.sideGrip * GripLimit(w.sidewaysFriction, w.hit_.sidewaysSlip);
       c.forwardImpulse = std::clamp(w.forwardImpulse_, -forwardLimit, forwardLimit);
       c.sideImpulse = std::clamp(w.sideImpulse_, -sideLimit, sideLimit);
       c.brakeImpulse = 0;
@@ -353,8 +382,8 @@ void PhysicsWorld::Impl::RunWheels(float step) {
     }
     for (int iteration = 0; simulate && iteration < kIterations; ++iteration) {
       for (Contact& c : contacts) {
-        WheelCollider& w = *c.wheel;
-        const float radius = std::max(w.radius, 1e-3f);
+        const WheelCollider& w = *c.wheel;
+        const float radius = c.radius;
         const btVector3 slipVelocity = v + omega.cross(c.arm) - c.groundVelocity;
         const float along = slipVelocity.dot(c.forward);
         const float across = slipVelocity.dot(c.side);
@@ -367,15 +396,11 @@ void PhysicsWorld::Impl::RunWheels(float step) {
         const float give = std::min(speed / kStickSpeed, 1.0f);
         // Near rest the rolling resistance holds the wheel like a light brake; once rolling it
         // fades out, so it never shows in a vehicle's speed.
-        const float rollingHold = std::max(w.rollingResistance, 0.0f) * c.load * radius * (1 - give);
-        const float brakeLimit = (std::max(w.brakeTorque, 0.0f) + rollingHold) * step;
-        const float forwardStiffness = std::max(w.forwardFriction.stiffness, 0.0f);
-        const float sideStiffness = std::max(w.sidewaysFriction.stiffness, 0.0f);
+        const float rollingHold = c.rollingLoad * (1 - give);
+        const float brakeLimit = (c.brakeTorque + rollingHold) * step;
         // Compliance: the slip that one newton-second of grip leaves, from the curve's rising slope.
-        const float kf = c.load * forwardStiffness * RisingSlope(w.forwardFriction);
-        const float ks = c.load * sideStiffness * RisingSlope(w.sidewaysFriction);
-        const float gf = kf > 0 ? give / (kf * step) : 0.0f;
-        const float gs = ks > 0 ? give / (ks * step) : 0.0f;
+        const float gf = c.kf > 0 ? give / c.kfStep : 0.0f;
+        const float gs = c.ks > 0 ? give / c.ksStep : 0.0f;
 
         // First as if the brake held the wheel still: the tyre then pulls on the body alone.
         float forward = c.forwardImpulse + (-along - gf * c.forwardImpulse) / (c.forwardMass + gf);
@@ -385,14 +410,12 @@ void PhysicsWorld::Impl::RunWheels(float step) {
           // The brake slips at its torque; the wheel turns and the tyre pulls on both.
           brake = std::clamp(brake, -brakeLimit, brakeLimit);
           const float forwardSlip = spinWith(c.forwardImpulse, brake) * radius - along;
-          const float forwardMass = radius * radius / c.inertia + c.forwardMass;
-          forward = c.forwardImpulse + (forwardSlip - gf * c.forwardImpulse) / (forwardMass + gf);
+          forward = c.forwardImpulse + (forwardSlip - gf * c.forwardImpulse) / (c.spinningMass + gf);
         }
         float side = c.sideImpulse + (across - gs * c.sideImpulse) / (c.sideMass + gs);
         // Both grips share one friction ellipse: a locked or spinning wheel loses side grip.
-        const float forwardLimit = step * c.load * forwardStiffness *
-                                   GripLimit(w.forwardFriction, spin * radius - along);
-        const float sideLimit = step * c.load * sideStiffness * GripLimit(w.sidewaysFriction, across);
+        const float forwardLimit = c.forwardGrip * GripLimit(w.forwardFriction, spin * radius - along);
+        const float sideLimit = c.sideGrip * GripLimit(w.sidewaysFriction, across);
         if (forwardLimit <= 0) forward = 0;
         if (sideLimit <= 0) side = 0;
         const float fx = forwardLimit > 0 ? forward / forwardLimit : 0.0f;

@@ -482,3 +482,98 @@ TEST_F(PhysicsTest, TheNearestHitIsTheFirstOfAllHitsOverRoadAndTerrain) {
     }
   }
 }
+
+namespace {
+
+// A closed ring of walls round the origin, as a track's hidden barriers are built: `sides`
+// straight pieces between radius `inner` (facing in) and `outer` (facing out), from y = -1 to 2.
+void WallRing(engine::MeshCollider& mesh, int sides, float inner, float outer) {
+  std::vector<Vec3> vertices;
+  std::vector<int> triangles;
+  for (const auto& [radius, facingIn] : {std::pair{inner, true}, std::pair{outer, false}}) {
+    const int first = static_cast<int>(vertices.size());
+    for (int k = 0; k <= sides; ++k) {
+      const float angle = 6.28318531f * static_cast<float>(k % sides) / static_cast<float>(sides);
+      const Vec3 at{radius * std::cos(angle), 0, radius * std::sin(angle)};
+      vertices.push_back(at + Vec3(0, -1, 0));
+      vertices.push_back(at + Vec3(0, 2, 0));
+    }
+    for (int k = 0; k < sides; ++k) {
+      const int a = first + 2 * k, b = a + 1, c = a + 2, d = a + 3;  // a, c at the foot
+      if (facingIn) triangles.insert(triangles.end(), {a, c, b, b, c, d});
+      else triangles.insert(triangles.end(), {a, b, c, b, d, c});
+    }
+  }
+  mesh.SetMesh(vertices, triangles);
+}
+
+}  // namespace
+
+// Long rays (the AI's sensors) cross a mesh's grid cell by cell; they must find exactly what
+// Bullet's walk of the mesh's tree finds (RaycastAll still walks it): the same wall, distance
+// and normal, on the seams between wall pieces, over and under the walls' ends, past the road,
+// cut short by a body in front, and from outside the ring.
+TEST_F(PhysicsTest, LongRaysFindWhatTheMeshTreeFinds) {
+  SceneObject* walls = Create("Walls");
+  walls->transform().localPosition = {40, 0.5f, -20};
+  walls->transform().localRotation = glm::angleAxis(glm::radians(10.0f), Vec3(0, 1, 0));
+  WallRing(*walls->AddComponent<engine::MeshCollider>(), 48, 30, 31);
+  SceneObject* road = Create("Road");
+  road->transform().localPosition = {40, 0.5f, -20};
+  TiltedPlane(*road->AddComponent<engine::MeshCollider>());
+  Box("Bus", {52, 1.5f, -20}, {2, 3, 6}, 1)->GetComponent<engine::Rigidbody>()->useGravity = false;
+  const engine::Transform& t = walls->transform();
+
+  struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+    float reach;
+  };
+  std::vector<Ray> rays;
+  for (const float height : {-1.5f, -0.2f, 0.5f, 1.0f, 2.0f, 2.49f, 2.5f, 3.0f}) {
+    for (int k = 0; k < 96; ++k) {
+      // Every other ray heads for a seam between two pieces, seen from the ring's centre.
+      const float angle = 6.28318531f * static_cast<float>(k) / 96.0f;
+      const Vec3 out = t.rotation() * Vec3(std::cos(angle), 0, std::sin(angle));
+      for (const float reach : {10.0f, 29.0f, 40.0f, 100.0f}) {
+        rays.push_back({t.TransformPoint({0, height, 0}), out, reach});
+        rays.push_back({t.TransformPoint({12, height, -5}), out, reach});
+        rays.push_back({t.TransformPoint({0, height, 0}), glm::normalize(out + Vec3(0, 0.04f, 0)), reach});
+      }
+      rays.push_back({t.TransformPoint({0, height, 0}) + out * 60.0f, -out, 100});  // from outside
+    }
+  }
+  int hits = 0;
+  for (const Ray& ray : rays) {
+    const auto nearest = Physics::Raycast(ray.origin, ray.direction, ray.reach);
+    const auto all = Physics::RaycastAll(ray.origin, ray.direction, ray.reach);
+    const std::string where = std::to_string(ray.origin.x) + ", " + std::to_string(ray.origin.y) + ", " +
+                              std::to_string(ray.origin.z) + " towards " + std::to_string(ray.direction.x) + ", " +
+                              std::to_string(ray.direction.z) + " for " + std::to_string(ray.reach);
+    ASSERT_EQ(nearest.has_value(), !all.empty()) << where;
+    if (!nearest) continue;
+    ++hits;
+    EXPECT_EQ(nearest->collider, all[0].collider) << where;
+    EXPECT_EQ(nearest->distance, all[0].distance) << where;
+    EXPECT_EQ(nearest->normal, all[0].normal) << where;
+  }
+  EXPECT_GT(hits, static_cast<int>(rays.size()) / 3) << "the rays mostly meet something";
+}
+
+// Two wall pieces meeting at a corner the ray meets head on: both are hit exactly as near, and
+// the nearest hit must be the one the tree's walk gives, with its normal.
+TEST_F(PhysicsTest, ALongRayOntoACornerTakesTheTreesChoice) {
+  SceneObject* corner = Create("Corner");
+  const std::vector<Vec3> vertices = {{-10, -1, 20}, {-10, 2, 20}, {0, -1, 10}, {0, 2, 10}, {10, -1, 20}, {10, 2, 20}};
+  corner->AddComponent<engine::MeshCollider>()->SetMesh(vertices, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4});
+  for (const float height : {0.0f, 0.5f, 1.0f}) {
+    const Vec3 origin{0, height, -20};
+    const auto nearest = Physics::Raycast(origin, {0, 0, 1}, 60);
+    const auto all = Physics::RaycastAll(origin, {0, 0, 1}, 60);
+    ASSERT_TRUE(nearest);
+    ASSERT_FALSE(all.empty());
+    EXPECT_NEAR(nearest->distance, 30.0f, 1e-4f);
+    EXPECT_EQ(nearest->distance, all[0].distance);
+    EXPECT_EQ(nearest->normal, all[0].normal) << "at height " << height;
+  }
+}
