@@ -36,7 +36,27 @@ bool ValidShape(const std::string& name, int channels, int sampleRate, std::size
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples)
-    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {}
+    : name_(std::move(name)),
+      channels_(channels),
+      sampleRate_(sampleRate),
+      frames_(samples.size() / static_cast<std::size_t>(channels)),
+      samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::size_t frames,
+                     std::vector<std::uint8_t> encoded)
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), frames_(frames), encoded_(std::move(encoded)) {}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+  if (encoded_.empty()) return samples_;
+  std::call_once(decodeOnce_, [this] {
+    samples_ = audio_detail::DecodeOgg(encoded_).samples;
+    // The length was promised from the file's last page; a stream that breaks off early is
+    // made up with silence, so the clip's length and its samples never disagree.
+    samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0);
+    decodedOnce_ = true;
+  });
+  return samples_;
+}
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
   if (!Resources::HasCurrent()) return nullptr;
@@ -63,6 +83,18 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
 std::shared_ptr<const AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> bytes,
                                                    std::string& error) {
   audio_detail::DecodedAudio decoded;
+  if (StartsWith(bytes, "OggS")) {
+    audio_detail::OggShape shape = audio_detail::ReadOggShape(bytes);
+    if (!shape.error.empty()) {
+      error = shape.error;
+      return nullptr;
+    }
+    error.clear();
+    if (shape.frames > 0) {
+      return std::make_shared<const AudioClip>(std::move(name), shape.channels, shape.sampleRate, shape.frames,
+                                               std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+  }
   if (StartsWith(bytes, "RIFF")) decoded = audio_detail::DecodeWav(bytes);
   else if (StartsWith(bytes, "OggS")) decoded = audio_detail::DecodeOgg(bytes);
   else decoded.error = "not a WAV (RIFF) or OGG file";

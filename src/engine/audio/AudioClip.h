@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,8 +11,10 @@
 
 namespace engine {
 
-// A sound held in memory as interleaved 16-bit samples, mono or stereo. Clips are shared
-// and never change once made, so every source may play the same one at once.
+// A sound as interleaved 16-bit samples, mono or stereo. Clips are shared and never change
+// once made, so every source may play the same one at once. An OGG clip keeps its file and
+// decodes it when its samples are first asked for: a run without sound (every headless race)
+// never holds the decoded music, and its length is known from the file all the same.
 class AudioClip {
  public:
   static constexpr int kMaxChannels = 2;
@@ -34,22 +38,30 @@ class AudioClip {
                                                       const std::vector<float>& samples);
 
   AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples);
+  // A clip decoded from `encoded` (an OGG file of this shape) on first use.
+  AudioClip(std::string name, int channels, int sampleRate, std::size_t frames, std::vector<std::uint8_t> encoded);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
   int sampleRate() const { return sampleRate_; }
   // Sample frames: one sample per channel.
-  std::size_t frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+  std::size_t frames() const { return frames_; }
   // Length in seconds.
   float length() const { return static_cast<float>(static_cast<double>(frames()) / sampleRate_); }
   // Interleaved, channel by channel within each frame.
-  const std::vector<std::int16_t>& samples() const { return samples_; }
+  const std::vector<std::int16_t>& samples() const;
+  // Whether the samples are in memory yet.
+  bool decoded() const { return encoded_.empty() || decodedOnce_; }
 
  private:
   std::string name_;
   int channels_;
   int sampleRate_;
-  std::vector<std::int16_t> samples_;
+  std::size_t frames_;
+  mutable std::vector<std::int16_t> samples_;
+  std::vector<std::uint8_t> encoded_;
+  mutable std::once_flag decodeOnce_;
+  mutable std::atomic<bool> decodedOnce_ = false;
 };
 
 }  // namespace engine

@@ -20,4 +20,14 @@ DecodedAudio DecodeWav(std::span<const std::uint8_t> bytes);
 // OGG Vorbis, mono or stereo.
 DecodedAudio DecodeOgg(std::span<const std::uint8_t> bytes);
 
+// An OGG Vorbis stream's shape read from its headers and its last page, without decoding it.
+// `frames` is 0 when the length cannot be read that way (the stream must then be decoded).
+struct OggShape {
+  int channels = 0;
+  int sampleRate = 0;
+  std::size_t frames = 0;
+  std::string error;
+};
+OggShape ReadOggShape(std::span<const std::uint8_t> bytes);
+
 }  // namespace engine::audio_detail

@@ -27,28 +27,58 @@ std::string VorbisError(int code) {
   }
 }
 
-DecodedAudio Failure(std::string message) {
-  DecodedAudio out;
+template <class Result>
+Result Failure(std::string message) {
+  Result out;
   out.error = "OGG: " + std::move(message);
   return out;
 }
 
-}  // namespace
-
-DecodedAudio DecodeOgg(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure("file too large");
+// Opens the stream and checks its shape; on failure `vorbis` is null and `error` says why.
+stb_vorbis* Open(std::span<const std::uint8_t> bytes, std::string& problem) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    problem = "file too large";
+    return nullptr;
+  }
   int error = 0;
   stb_vorbis* vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
-  if (!vorbis) return Failure(VorbisError(error));
+  if (!vorbis) {
+    problem = VorbisError(error);
+    return nullptr;
+  }
   const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   if (info.channels < 1 || info.channels > 2) {
-    stb_vorbis_close(vorbis);
-    return Failure("unsupported channel count " + std::to_string(info.channels) + " (mono or stereo only)");
+    problem = "unsupported channel count " + std::to_string(info.channels) + " (mono or stereo only)";
+  } else if (info.sample_rate == 0 || info.sample_rate > 1'000'000) {
+    problem = "sample rate " + std::to_string(info.sample_rate) + " Hz is not usable";
+  } else {
+    return vorbis;
   }
-  if (info.sample_rate == 0 || info.sample_rate > 1'000'000) {
-    stb_vorbis_close(vorbis);
-    return Failure("sample rate " + std::to_string(info.sample_rate) + " Hz is not usable");
-  }
+  stb_vorbis_close(vorbis);
+  return nullptr;
+}
+
+}  // namespace
+
+OggShape ReadOggShape(std::span<const std::uint8_t> bytes) {
+  std::string problem;
+  stb_vorbis* vorbis = Open(bytes, problem);
+  if (!vorbis) return Failure<OggShape>(problem);
+  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+  OggShape out;
+  out.channels = info.channels;
+  out.sampleRate = static_cast<int>(info.sample_rate);
+  // The last page's granule position, the very count the decoder stops at; 0 if unreadable.
+  out.frames = stb_vorbis_stream_length_in_samples(vorbis);
+  stb_vorbis_close(vorbis);
+  return out;
+}
+
+DecodedAudio DecodeOgg(std::span<const std::uint8_t> bytes) {
+  std::string problem;
+  stb_vorbis* vorbis = Open(bytes, problem);
+  if (!vorbis) return Failure<DecodedAudio>(problem);
+  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   DecodedAudio out;
   out.channels = info.channels;
   out.sampleRate = static_cast<int>(info.sample_rate);

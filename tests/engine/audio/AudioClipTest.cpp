@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioDecoding.h"
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
 #include "AudioTest.h"
@@ -125,6 +127,31 @@ TEST(AudioClipTest, OggVorbisDecodesToTheRecordedTone) {
   }
   EXPECT_NEAR(std::sqrt(squares / s.size()), 0.5 / std::sqrt(2.0), 0.03);
   EXPECT_NEAR(crossings, 2 * 440 * 0.25, 6);
+}
+
+// An OGG clip tells its length from the file and decodes only when its samples are asked for;
+// the length must be the decoded one exactly, since sources time their playback by it.
+TEST(AudioClipTest, OggClipsDecodeOnFirstUseToTheLengthTheyAnnounced) {
+  std::vector<std::filesystem::path> files{std::filesystem::path(OMNIBUS_TEST_FIXTURES) / "audio" / "tone440.ogg"};
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(OMNIBUS_TEST_ASSETS) / "sounds" / "music")) {
+    if (entry.path().extension() == ".ogg") files.push_back(entry.path());
+  }
+  ASSERT_GT(files.size(), 1u);
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    auto clip = AudioClip::Decode(file.filename().string(), bytes, error);
+    ASSERT_NE(clip, nullptr) << file << ": " << error;
+    EXPECT_FALSE(clip->decoded()) << file;
+    const size_t announced = clip->frames();
+    const auto whole = audio_detail::DecodeOgg(bytes);
+    ASSERT_TRUE(whole.error.empty()) << file;
+    EXPECT_EQ(announced * static_cast<size_t>(whole.channels), whole.samples.size()) << file;
+    EXPECT_EQ(clip->samples(), whole.samples) << file;
+    EXPECT_TRUE(clip->decoded()) << file;
+    EXPECT_EQ(clip->frames(), announced) << file;
+  }
 }
 
 TEST(AudioClipTest, BrokenOggFilesFailWithAReason) {
