@@ -346,12 +346,16 @@ void RaceUI::VehicleGUI() {
     vehicleUI.needle->transform().SetLocalEulerAngles(angles);
   }
 
-  auto find3D = [this](engine::Ref<engine::ui::TextMesh>& element, const char* name) {
-    if (element) return;
-    if (engine::SceneObject* holder = scene().Find(name)) element = holder->GetComponent<engine::ui::TextMesh>();
-  };
-  find3D(vehicleUI.speedText3D, "3DSpeedText");
-  find3D(vehicleUI.gearText3D, "3DGearText");
+  // Most scenes have neither 3D text: a miss is looked for again only once the scene changes.
+  if ((!vehicleUI.speedText3D || !vehicleUI.gearText3D) && texts3DSoughtAt_ != engine::Scene::structureRevision()) {
+    auto find3D = [this](engine::Ref<engine::ui::TextMesh>& element, const char* name) {
+      if (element) return;
+      if (engine::SceneObject* holder = scene().Find(name)) element = holder->GetComponent<engine::ui::TextMesh>();
+    };
+    find3D(vehicleUI.speedText3D, "3DSpeedText");
+    find3D(vehicleUI.gearText3D, "3DGearText");
+    texts3DSoughtAt_ = engine::Scene::structureRevision();
+  }
   if (!shown) return;
   if (vehicleUI.speedText3D) vehicleUI.speedText3D->text = speed;
   if (vehicleUI.gearText3D) vehicleUI.gearText3D->text = gear;

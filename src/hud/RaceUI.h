@@ -215,6 +215,8 @@ class RaceUI : public engine::Component {
   std::vector<engine::ui::Rect> zones_;
   long long zonesFrame_ = -1;
   engine::Vec2 zonesScreen_{0, 0};
+  // The scene structure the 3D speed and gear texts were last looked for in.
+  unsigned long long texts3DSoughtAt_ = ~0ull;
   // The drift status showing now, so a newer status can end it.
   engine::SequenceId driftStatusSequence_ = 0;
 };

@@ -14,25 +14,46 @@ void TrackBounds::Describe(engine::TypeBuilder<TrackBounds>& type) {
   type.Field("boundsDistance", &TrackBounds::boundsDistance);
 }
 
+// Off the route is "below the lowest node by more than fallDepth, or farther than
+// boundsDistance from the nearest node", that is: every node is too high above the racer, or
+// every node is too far. One node that is neither settles it, and on the road the node found
+// last time is almost always that node, so the search starts there and usually ends at once.
 bool TrackBounds::OutOfBounds(const Statistics& racer) const {
+  const std::vector<engine::Ref<engine::SceneObject>>& path = racer.path;
+  const size_t count = path.size();
+  if (count == 0) return false;
   const engine::Vec3 at = racer.transform().position();
-  float lowest = std::numeric_limits<float>::max();
-  float nearest = std::numeric_limits<float>::max();
-  for (const engine::Ref<engine::SceneObject>& node : racer.path) {
+  const float reach = boundsDistance * boundsDistance;
+  size_t& start = lastNear_[&racer];
+  if (start >= count) start = 0;
+  bool anyNode = false, allAbove = true, allFar = true;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t index = start + k < count ? start + k : start + k - count;
+    const engine::SceneObject* node = path[index].get();
     if (!node) continue;
+    anyNode = true;
     const engine::Vec3 p = node->transform().position();
-    lowest = std::min(lowest, p.y);
+    const bool above = at.y < p.y - fallDepth;
     const float dx = p.x - at.x, dz = p.z - at.z;
-    nearest = std::min(nearest, dx * dx + dz * dz);
+    const bool far = !(dx * dx + dz * dz <= reach);
+    allAbove = allAbove && above;
+    allFar = allFar && far;
+    if (!above && !far) {
+      start = index;
+      return false;
+    }
   }
-  if (lowest == std::numeric_limits<float>::max()) return false;  // no route to be off
-  return at.y < lowest - fallDepth || nearest > boundsDistance * boundsDistance;
+  return anyNode && (allAbove || allFar);
 }
 
 void TrackBounds::OnUpdate() {
   RaceManager* race = RaceManager::instance.get();
   if (!race || !race->raceStarted) return;
-  for (Statistics* racer : scene().FindComponents<Statistics>()) {
+  if (racersAt_ != engine::Scene::structureRevision()) {
+    racers_ = scene().FindComponents<Statistics>();
+    racersAt_ = engine::Scene::structureRevision();
+  }
+  for (Statistics* racer : racers_) {
     // A knocked-out racer keeps its collision-free layer, which a respawn would undo.
     if (racer->knockedOut || !racer->lastPassedNode || !OutOfBounds(*racer)) continue;
     race->RespawnRacer(&racer->object(), racer->lastPassedNode.get(), 3);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
@@ -19,4 +23,11 @@ class TrackBounds : public engine::Component {
 
  protected:
   void OnUpdate() override;
+
+ private:
+  // Per racer, the node that last showed it on the route: where the next search starts.
+  mutable std::unordered_map<const Statistics*, size_t> lastNear_;
+  // The racers, found again only when the scene's structure has changed.
+  std::vector<Statistics*> racers_;
+  unsigned long long racersAt_ = ~0ull;
 };

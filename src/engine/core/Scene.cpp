@@ -49,6 +49,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 
 void Scene::Destroy(SceneObject* object) {
   if (!object || object->destroyed_) return;
+  StructureChanged();
   std::vector<SceneObject*> subtree{object};
   object->CollectSubtree(subtree);
   for (SceneObject* o : subtree) {
@@ -60,6 +61,7 @@ void Scene::Destroy(SceneObject* object) {
 
 void Scene::Destroy(Component* component) {
   if (!component || component->destroyed_) return;
+  StructureChanged();
   StopSequences(component);
   destroyComponents_.push_back(component);
   component->destroyed_ = true;
@@ -136,10 +138,12 @@ void Scene::CollectAll(std::vector<SceneObject*>& out) const {
 void Scene::Register(Component* component) {
   component->sequence_ = nextComponentSequence++;
   added_.push_back(component);
+  StructureChanged();
 }
 
 void Scene::MergeAdded() {
   if (added_.empty()) return;
+  StructureChanged();  // the update order of the new components is settled
   for (Component* c : added_) {
     auto at = std::upper_bound(components_.begin(), components_.end(), c, [](const Component* a, const Component* b) {
       return RunsBefore(a, b, a->sequence_, b->sequence_);
@@ -336,6 +340,7 @@ void Scene::FlushDestroyed() {
   // Destroy hooks may destroy more; what they destroy waits for the next round, so each round
   // frees exactly what it called the hooks for.
   for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
+    StructureChanged();
     std::vector<Component*> components;
     components.swap(destroyComponents_);
     for (Component* c : components) {
@@ -387,6 +392,7 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::Unlink(SceneObject* object) {
+  StructureChanged();
   auto& list = object->parent_ ? object->parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), object), list.end());
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/TypeMatch.h"
 
 namespace engine {
 
@@ -54,6 +55,11 @@ class Scene {
   SceneObject* Find(std::string_view nameOrPath) const;
   // A path from the roots, active or not.
   SceneObject* FindPath(std::string_view path) const;
+  // Advanced by every change that can change what the finds above return (an object made,
+  // destroyed, moved in the hierarchy, activated or deactivated; a component added or
+  // destroyed) in any scene, so a find answered once, a miss included, holds while this is
+  // unchanged. Writing `name` or `tag` is not a structure change: look again after renaming.
+  static unsigned long long structureRevision() { return structure_; }
   // Components of a kind on active objects, in update order.
   template <class T>
   T* FindComponent() const;
@@ -143,38 +149,11 @@ class Scene {
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   int loadDepth_ = 0;
   bool inSequencePass_ = false;
+  static void StructureChanged() { ++structure_; }
+  static inline unsigned long long structure_ = 0;
 };
 
 bool IsLiveOnActiveObject(const Component* component);
-
-// Whether components are Ts, asking the language once for each type of component met: a
-// search of the whole scene then asks a few dozen times instead of once for each component.
-template <class T>
-class TypeMatch {
- public:
-  T* operator()(Component* c) {
-    const std::type_info* type = &typeid(*c);
-    Seen& seen = seen_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
-    if (seen.type != type) {
-      seen.type = type;
-      seen.matches = dynamic_cast<T*>(c) != nullptr;
-    }
-    if (!seen.matches) return nullptr;
-    if constexpr (std::is_base_of_v<Component, T>) {
-      return static_cast<T*>(c);
-    } else {
-      return dynamic_cast<T*>(c);  // an interface beside Component: its place varies by type
-    }
-  }
-
- private:
-  static constexpr size_t kSlots = 64;
-  struct Seen {
-    const std::type_info* type = nullptr;
-    bool matches = false;
-  };
-  Seen seen_[kSlots];
-};
 
 template <class T>
 T* Scene::FindComponent() const {

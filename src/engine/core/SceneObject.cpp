@@ -13,6 +13,7 @@ SceneObject::SceneObject(Scene& scene, std::string objectName)
 SceneObject::~SceneObject() = default;
 
 void SceneObject::RefreshActiveInHierarchy() {
+  Scene::StructureChanged();
   activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
   for (SceneObject* child : children_) child->RefreshActiveInHierarchy();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeMatch.h"
 
 namespace engine {
 
@@ -98,9 +99,10 @@ T* SceneObject::AddComponent() {
 
 template <class T>
 T* SceneObject::GetComponent() const {
+  TypeMatch<T>& match = KeptTypeMatch<T>();
   for (const auto& c : components_) {
     if (c->destroyed_) continue;
-    if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+    if (auto* typed = match(c.get())) return typed;
   }
   return nullptr;
 }
@@ -108,9 +110,10 @@ T* SceneObject::GetComponent() const {
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> found;
+  TypeMatch<T>& match = KeptTypeMatch<T>();
   for (const auto& c : components_) {
     if (c->destroyed_) continue;
-    if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    if (auto* typed = match(c.get())) found.push_back(typed);
   }
   return found;
 }

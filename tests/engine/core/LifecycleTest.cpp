@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "support/EngineTest.h"
 
@@ -226,8 +228,10 @@ class Klaxon : public Lamp, public Horn {};
 TEST_F(LifecycleTest, FindingComponentsByKindSeesEveryTypeThatIsOne) {
   using namespace search_types;
   std::vector<Component*> vehicles, horns;
+  std::vector<SceneObject*> racers;
   for (int k = 0; k < 6; ++k) {
     SceneObject* o = Create("Racer " + std::to_string(k));
+    racers.push_back(o);
     if (k % 3 == 0) o->AddComponent<Lamp>();
     vehicles.push_back(k % 2 ? static_cast<Component*>(o->AddComponent<Coach>()) : o->AddComponent<Bus>());
     if (k % 2 == 0) horns.push_back(o->AddComponent<Klaxon>());
@@ -243,6 +247,50 @@ TEST_F(LifecycleTest, FindingComponentsByKindSeesEveryTypeThatIsOne) {
   ASSERT_EQ(foundHorns.size(), horns.size());
   for (size_t k = 0; k < horns.size(); ++k) EXPECT_EQ(foundHorns[k], dynamic_cast<Horn*>(horns[k]));
   EXPECT_EQ(scene().FindComponent<Coach>(), vehicles[1]);
+  // Object by object too, twice over, as the answer for each type is kept between calls.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < racers.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", racer " << k);
+      EXPECT_EQ(racers[k]->GetComponent<Vehicle>(), vehicles[k]);
+      EXPECT_EQ(racers[k]->GetComponent<Coach>() != nullptr, k % 2 == 1);
+      EXPECT_EQ(racers[k]->GetComponent<Horn>() != nullptr, k % 2 == 0);
+      EXPECT_EQ(racers[k]->GetComponents<Lamp>().size(), size_t{k % 3 == 0} + size_t{k % 2 == 0});
+    }
+  }
+}
+
+// A find may be kept while the structure revision stands still: every change that can alter
+// a find's answer must move it, and a pose write (every frame for every racer) must not.
+TEST_F(LifecycleTest, TheStructureRevisionMovesWithEveryChangeAFindCanSee) {
+  SceneObject* track = Create("Track");
+  SceneObject* node = Create("Node", track);
+  SceneObject* spare = Create("Spare");
+  auto* doomed = Add(spare, "doomed");
+  scene().RunPendingStarts();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Step steps[] = {
+      {"an object made", [&] { Create("New"); }, true},
+      {"a component added", [&] { Add(node, "node"); }, true},
+      {"the added components merged", [&] { scene().RunPendingStarts(); }, true},
+      {"deactivated", [&] { track->SetActive(false); }, true},
+      {"activated", [&] { track->SetActive(true); }, true},
+      {"reparented", [&] { node->SetParent(spare); }, true},
+      {"a component destroyed", [&] { scene().Destroy(doomed); }, true},
+      {"an object destroyed", [&] { scene().Destroy(track); }, true},
+      {"the destroyed freed", [&] { scene().FlushDestroyed(); }, true},
+      {"moved", [&] { spare->transform().SetPosition({1, 2, 3}); }, false},
+      {"found", [&] { (void)scene().Find("Spare"); }, false},
+      {"activated again, already active", [&] { spare->SetActive(true); }, false},
+  };
+  for (const Step& step : steps) {
+    const unsigned long long before = engine::Scene::structureRevision();
+    step.change();
+    EXPECT_EQ(engine::Scene::structureRevision() != before, step.moves) << step.what;
+  }
 }
 
 TEST_F(LifecycleTest, DescendantsAreDepthFirstInHierarchyOrder) {
