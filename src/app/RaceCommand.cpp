@@ -16,6 +16,7 @@
 #include "app/Options.h"
 #include "app/RaceChoice.h"
 #include "engine/core/LevelDataError.h"
+#include "engine/render/Graphics.h"
 #include "race/HeadlessRace.h"
 #include "race/RaceManager.h"
 #include "replay/RecordedRace.h"
@@ -174,6 +175,11 @@ int RaceCommand(const std::vector<std::string>& args) {
     }
   }
 
+  // Nobody sees this race: what is made only to be seen is not made.
+  struct NothingDrawn {
+    NothingDrawn() { engine::Graphics::SetDrawsNothing(true); }
+    ~NothingDrawn() { engine::Graphics::SetDrawsNothing(false); }
+  } nothingDrawn;
   auto settings = GameSession::Settings::FromOptions(options, seed);
   settings.prefsInMemory = true;
   settings.readOnlyPrefsAsCopy = true;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -116,7 +117,7 @@ void Skidmark::UpdateSkidmarksMesh() {
 }
 
 void Skidmark::OnLateUpdate() {
-  if (!updated || !marksMesh) return;
+  if (!updated || !marksMesh || engine::Graphics::drawsNothing()) return;
   updated = false;
   // However many sections went in this frame, the mesh takes them in one upload.
   marksMesh->SetVertices(vertices);

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "hud/RaceUI.h"
 #include "race/RaceManager.h"
@@ -53,7 +54,7 @@ void RacerName::OnUpdate() {
   const RaceManager* manager = RaceManager::instance.get();
   const bool shown = manager && manager->_raceState == RaceManager::RaceState::Racing && visible;
   ShowParts(shown);
-  if (!shown) return;
+  if (!shown || engine::Graphics::drawsNothing()) return;
   // Under the clocks, the standings or a button the label would muddle what the player reads
   // there: it fades out of the way, and back once clear.
   const float wanted = UnderHud() ? kUnderHudAlpha : 1.0f;

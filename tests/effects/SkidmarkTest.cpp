@@ -2,6 +2,7 @@
 
 #include "effects/Skidmark.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -133,6 +134,25 @@ TEST_F(SkidmarkTest, ManySectionsInAFrameGoUpOnceAndAClearKeepsTheRingPosition) 
   RunFrames(1);
   EXPECT_EQ(Mesh().vertices()[4 * 40], marks->skidmarks[static_cast<size_t>(last)].Posl);
   EXPECT_EQ(Mesh().vertexCount(), 4096u);
+}
+
+// In a run that shows nothing the marks are still laid and worn (their opacities are the
+// race's own), only the mesh that would show them stays as it was.
+TEST_F(SkidmarkTest, ARunThatDrawsNothingKeepsTheMarksButUploadsNoMesh) {
+  struct Restore {
+    ~Restore() { engine::Graphics::SetDrawsNothing(false); }
+  } restore;
+  engine::Graphics::SetDrawsNothing(true);
+  const uint64_t before = Mesh().version();
+  Strip(3);
+  RunFrames(1);
+  EXPECT_EQ(Mesh().version(), before);
+  EXPECT_GT(marks->Opacity(2), 0.0f);
+
+  engine::Graphics::SetDrawsNothing(false);
+  RunFrames(1);
+  EXPECT_GT(Mesh().version(), before) << "once something draws, the marks laid meanwhile go up";
+  EXPECT_EQ(Mesh().vertices()[4 * 2], marks->skidmarks[1].Posl);
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ class Graphics {
   static void SetBackend(Backend* backend) { backend_ = backend; }
   static void RenderCamera(Camera& camera);
 
+  // Said once, before the scene loads, by a run that will never show a frame (the headless
+  // race): work done only for the picture, such as merging scenery, uploading tyre marks or
+  // fading labels out from under the HUD, is then left undone. Off unless a run says so.
+  static bool drawsNothing();
+  static void SetDrawsNothing(bool nothing);
+
   // Mirrored cameras see their triangles wound the other way; they flip this while drawing.
   static bool invertCulling() { return invertCulling_; }
   static void SetInvertCulling(bool invert) { invertCulling_ = invert; }

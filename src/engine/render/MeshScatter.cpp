@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -53,6 +54,7 @@ void Append(Merged& into, const Mesh& model, const MeshScatter::Placement& at) {
 }  // namespace
 
 void MeshScatter::OnCreate() {
+  if (Graphics::drawsNothing()) return;  // merged only to be drawn
   const float cell = cellSize > 1 ? cellSize : 1;
   std::map<std::pair<int, int>, Merged> cells;
   for (size_t k = 0; k < placements.size(); ++k) {

@@ -14,7 +14,8 @@ namespace engine {
 // Many copies of a few models standing still (the trees and houses along a track), merged
 // when the object is created into one mesh per square cell of ground, each a child "Cell X Z"
 // drawn with the one material. A scene of a thousand trees is then a few dozen renderers that
-// cull by cell, instead of a thousand objects for every frame to walk past.
+// cull by cell, instead of a thousand objects for every frame to walk past. A run that
+// draws nothing merges nothing.
 class MeshScatter : public Component {
  public:
   struct Placement {

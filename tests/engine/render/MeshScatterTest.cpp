@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/MeshScatter.h"
@@ -40,6 +41,20 @@ TEST_F(MeshScatterTest, CopiesMergeIntoOneMeshPerCellTurnedScaledAndPlaced) {
   }
   EXPECT_NEAR(merged.bounds().max().x, 30.5f, 1e-5f);
   EXPECT_EQ(far->GetComponent<engine::MeshRenderer>()->sharedMaterial(), scatter->material.get());
+}
+
+TEST_F(MeshScatterTest, ARunThatDrawsNothingMergesNothing) {
+  struct Restore {
+    ~Restore() { engine::Graphics::SetDrawsNothing(false); }
+  } restore;
+  engine::Graphics::SetDrawsNothing(true);
+  engine::SceneObject* object = Create("Scatter");
+  object->SetActive(false);
+  auto* scatter = object->AddComponent<MeshScatter>();
+  scatter->models = {engine::Primitives::Quad()};
+  scatter->placements = {{0, {10, 0, 5}, 0, 1}};
+  object->SetActive(true);
+  EXPECT_TRUE(object->children().empty());
 }
 
 }  // namespace
