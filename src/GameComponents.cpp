@@ -39,6 +39,7 @@
 #include "frontend/LoadingOverlay.h"
 #include "frontend/LoadingScript.h"
 #include "frontend/MainMenu_Tarmaro.h"
+#include "frontend/ChosenBusShowcase.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/ModesSelection.h"
 #include "frontend/MyGameManager.h"
@@ -117,6 +118,7 @@ void RegisterGameComponents() {
   registry.Add<soundplay>("soundplay");
   registry.Add<checkpointsouund>("checkpointsouund");
   registry.Add<MainMenu_Tarmaro>("MainMenu_Tarmaro");
+  registry.Add<ChosenBusShowcase>("ChosenBusShowcase");
   registry.Add<profilescript>("profilescript");
   registry.Add<ShiningItem>("ShiningItem");
   registry.Add<LoadingOverlay>("LoadingOverlay");

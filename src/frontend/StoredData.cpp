@@ -60,6 +60,7 @@ void ClampBusIndices() {
 }
 
 void SetPlayerVehicle(std::string_view name) { WriteString(kPlayerVehicle, name); }
+std::string PlayerVehicle() { return ReadString(kPlayerVehicle); }
 void SetRaceType(std::string_view type) { WriteString(kRaceType, type); }
 void SetAiDifficulty(std::string_view difficulty) { WriteString(kAiDifficulty, difficulty); }
 void SetOpponents(int opponents) { WriteInt(kOpponents, opponents); }

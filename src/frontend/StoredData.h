@@ -63,6 +63,8 @@ void ClampBusIndices();
 
 // ---- the next race --------------------------------------------------------------------------------
 void SetPlayerVehicle(std::string_view name);
+// The vehicle the player races with, "" when none was chosen.
+std::string PlayerVehicle();
 void SetRaceType(std::string_view type);
 void SetAiDifficulty(std::string_view difficulty);
 void SetOpponents(int opponents);

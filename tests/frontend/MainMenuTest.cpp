@@ -256,3 +256,39 @@ TEST(MenuLinksTest, ABrokenLinksFileIsNamedWithWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, TheTurntableShowsTheBusThePlayerChose) {
+  struct Case {
+    const char* stored;  // "PlayerVehicle", nullptr for none
+    const char* shown;
+  } cases[] = {{nullptr, "CityBus"}, {"Coach", "Coach"}, {"SchoolBus", "SchoolBus"}, {"NoSuchBus", "CityBus"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    prefs().DeleteAll();
+    if (c.stored) prefs().SetString("PlayerVehicle", c.stored);
+    Open("MainMenu");
+    int showing = 0;
+    for (const char* bus : {"CityBus", "SchoolBus", "Minibus", "DoubleDecker", "Coach"}) {
+      const bool shown = Shown(std::string("Turntable/Showcase/") + bus);
+      showing += shown;
+      EXPECT_EQ(shown, std::string(bus) == c.shown) << bus;
+    }
+    EXPECT_EQ(showing, 1);
+  }
+}
+
+TEST_F(MainMenuTest, TheBusPickedOnTheBusScreenIsTheOneTheMenuShowsOnTheWayBack) {
+  prefs().SetInt("car1", 1);
+  Open("BusSelection");
+  Tap("Bus Canvas/Selection Panel/Right Arrow");
+  Tap("Bus Canvas/Selection Panel/Next Button");
+  RunFrames(2);
+  EXPECT_EQ(prefs().GetString("PlayerVehicle"), "SchoolBus");
+  Open("MainMenu");
+  EXPECT_TRUE(Shown("Turntable/Showcase/SchoolBus"));
+  EXPECT_FALSE(Shown("Turntable/Showcase/CityBus"));
+}
+
+}  // namespace

@@ -277,7 +277,11 @@ def menu_components():
 def main_menu_scene():
     camera = turntable_camera((-4, 5.5, -15.5), (3.6, 1.2, 0))
     # The bus stands left of the middle, so the menu's buttons on the right leave it in view.
-    stage = turntable([display_bus("CityBus", rotation=(0, 20, 0))])
+    # It is the player's own: every bus is on the stage and the menu shows the chosen one.
+    buses = [display_bus(name, rotation=(0, 20, 0), active=k == 0) for k, (name, _) in enumerate(LINE_UP)]
+    stage = turntable(buses)
+    stage["components"] = [{"type": "ChosenBusShowcase",
+                            "buses": [f"Turntable/Showcase/{name}" for name, _ in LINE_UP]}]
     menu = canvas(MENU, [
         main_page(),
         how_to_play_page(),

@@ -6,58 +6,34 @@ a fresh preferences store of its own, the way a player would get there.
 
     python3 tools/frontend/make_menu_screenshots.py [path/to/omnibus]   # default build/debug
 """
-import pathlib
-import subprocess
-import sys
-import tempfile
+from scripted_shots import take
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-OUT = ROOT / "docs" / "screenshots"
-SIZES = ["1280x720", "2340x1080"]
 BUS = "Bus Canvas/Selection Panel"
 
-# name, scene, stored values, script steps before the picture
+# name, scene, stored values, script steps before the picture, seed
 SHOTS = [
-    ("Menu-splash", "Splash", {}, ["wait 2"]),
+    ("Menu-splash", "Splash", {}, ["wait 2"], "1"),
     ("Menu-main", "MainMenu", {"Total_Currency": ("int", "1250"), "f": ("int", "1"), "uname": ("string", "Alex"),
-                               "muser": ("int", "2")}, ["wait 1.5"]),
-    ("Menu-first-start", "MainMenu", {}, ["wait 1.5"]),
+                               "muser": ("int", "2"), "PlayerVehicle": ("string", "DoubleDecker")}, ["wait 1.5"], "1"),
+    ("Menu-first-start", "MainMenu", {}, ["wait 1.5"], "1"),
     ("Menu-profile", "MainMenu", {}, ["wait 1", 'tap "Menu Canvas/Main Page/Profile Card"', "wait 0.5",
                                       'tap "Menu Canvas/Profile Panel/Panel/Name Field"', "type Alex",
-                                      'tap "Menu Canvas/Profile Panel/Panel/Pictures/Picture 2"', "wait 0.5"]),
+                                      'tap "Menu Canvas/Profile Panel/Panel/Pictures/Picture 2"', "wait 0.5"], "1"),
     ("Menu-settings", "MainMenu", {"music": ("float", "0.7"), "sound": ("float", "0.4")},
-     ["wait 1", "tap SETTINGS", "wait 0.5"]),
-    ("Menu-exit", "MainMenu", {}, ["wait 1", "tap EXIT", "wait 0.5"]),
+     ["wait 1", "tap SETTINGS", "wait 0.5"], "1"),
+    ("Menu-exit", "MainMenu", {}, ["wait 1", "tap EXIT", "wait 0.5"], "1"),
     # Back from the bus screen the menu opens on its garage page.
     ("Menu-garage", "BusSelection", {"Total_Currency": ("int", "1250")}, ["wait 0.5", f'tap "{BUS}/Back Button"',
-                                                                          "wait 1"]),
+                                                                          "wait 1"], "1"),
     ("Bus-owned", "BusSelection", {"Total_Currency": ("int", "1250"), "car2": ("int", "1")},
-     ["wait 0.5", f'tap "{BUS}/Right Arrow"', "wait 0.3", f'tap "{BUS}/Right Arrow"', "wait 3"]),
+     ["wait 0.5", f'tap "{BUS}/Right Arrow"', "wait 0.3", f'tap "{BUS}/Right Arrow"', "wait 3"], "1"),
     ("Bus-locked", "BusSelection", {"Total_Currency": ("int", "1250")},
      ["wait 0.5", f'tap "{BUS}/Right Arrow"', "wait 0.3", f'tap "{BUS}/Right Arrow"', "wait 0.3",
-      f'tap "{BUS}/Right Arrow"', "wait 3"]),
+      f'tap "{BUS}/Right Arrow"', "wait 3"], "1"),
     ("Bus-not-enough-coins", "BusSelection", {"Total_Currency": ("int", "300")},
-     ["wait 0.5", f'tap "{BUS}/Right Arrow"', "wait 2.5", "tap BUY", "wait 0.2"]),
+     ["wait 0.5", f'tap "{BUS}/Right Arrow"', "wait 2.5", "tap BUY", "wait 0.2"], "1"),
 ]
 
 
-def main():
-    omnibus = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build" / "debug" / "src" / "app" / "omnibus"
-    for name, scene, prefs, steps in SHOTS:
-        for size in SIZES:
-            with tempfile.TemporaryDirectory() as folder:
-                store = str(pathlib.Path(folder) / "prefs.db")
-                for key, (kind, value) in prefs.items():
-                    subprocess.run([omnibus, "prefs", "--prefs", store, "set", key, kind, value], check=True,
-                                   stdout=subprocess.DEVNULL)
-                script = pathlib.Path(folder) / "shot.txt"
-                script.write_text("\n".join(steps) + "\n")
-                out = OUT / f"{name}-{size}.png"
-                subprocess.run([omnibus, "screenshot", "--scene", scene, "--script", str(script), "--size", size,
-                                "--prefs", store, "--out", str(out), "--seed", "1"], check=True,
-                               stdout=subprocess.DEVNULL)
-                print(f"wrote {out.relative_to(ROOT)}")
-
-
 if __name__ == "__main__":
-    main()
+    take(SHOTS)

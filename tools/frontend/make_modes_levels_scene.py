@@ -42,7 +42,10 @@ LEVELS = 12
 COLUMNS = 6
 
 CARD_W, CARD_H = 288, 180
-LEVEL_TILE = 170
+# A wide phone's canvas is some 650 units tall: two rows of tiles fit between the top band (back,
+# title, coins) and the bottom one (hint, RACE) with a gap to each, and stay well over TOUCH.
+LEVEL_TILE = 148
+LEVEL_GAP = 20
 
 
 def coins(page):
@@ -151,14 +154,14 @@ def level_tile(mode, index):
     """Child 0 the number, child 1 the lock overlay, child 2 the marker (as LevelSelection
     expects). Locked as the scene has it; the level page opens the first ones."""
     row, column = divmod(index, COLUMNS)
-    x = (column - (COLUMNS - 1) / 2) * (LEVEL_TILE + ms.GAP)
-    y = (LEVEL_TILE + ms.GAP) / 2 if row == 0 else -(LEVEL_TILE + ms.GAP) / 2
+    x = (column - (COLUMNS - 1) / 2) * (LEVEL_TILE + LEVEL_GAP)
+    y = (LEVEL_TILE + LEVEL_GAP) / 2 if row == 0 else -(LEVEL_TILE + LEVEL_GAP) / 2
     lock = ms.image("Lock", ms.full(), [0.02, 0.03, 0.07, 0.72], ms.ROUNDED, sliced=True, children=[
         ms.label("Label", ms.bottom_centre(16, LEVEL_TILE - 16, 36), "LOCKED", ms.SMALL, ms.LOCKED)])
     tile = ms.picture_button(
         f"Level {index + 1}", ms.centre(x, y, LEVEL_TILE, LEVEL_TILE),
         ms.call(LEVEL_PAGE, "LevelSelection", "SelectLevel", index), MODES[mode][1],
-        children=[ms.label("Number", ms.full(), str(index + 1), 80), lock, gold_frame()])
+        children=[ms.label("Number", ms.full(), str(index + 1), 72), lock, gold_frame()])
     # Locked until the page opens it.
     tile["components"][2]["interactable"] = False
     tile["components"][2]["disabledColor"] = [0.55, 0.55, 0.6, 1]
@@ -167,11 +170,13 @@ def level_tile(mode, index):
 
 def level_list(mode):
     text = MODES[mode][0]
-    grid_w = COLUMNS * LEVEL_TILE + (COLUMNS - 1) * ms.GAP
-    grid_h = 2 * LEVEL_TILE + ms.GAP
+    grid_w = COLUMNS * LEVEL_TILE + (COLUMNS - 1) * LEVEL_GAP
+    grid_h = 2 * LEVEL_TILE + LEVEL_GAP
     return {"name": text, "active": False, "components": [ms.full()], "children": [
-        ms.title("Title", text.upper(), width=700),
-        {"name": "Levels", "components": [ms.centre(0, 8, grid_w, grid_h)],
+        # Narrow enough to clear the back button and the coins on either side.
+        ms.title("Title", text.upper(), width=560),
+        # Midway between the top and bottom bands, which are the same height.
+        {"name": "Levels", "components": [ms.centre(0, 0, grid_w, grid_h)],
          "children": [level_tile(mode, k) for k in range(LEVELS)]},
     ]}
 

@@ -1,19 +1,14 @@
 #!/usr/bin/env python3
 """Takes the mode and level screen's and the race outcome's pictures in docs/screenshots/: the
 mode page with a mode picked, the race settings panel, the level grid with some levels open and
-one picked, and the win and loss panels after a one-lap race, each at 1280x720 and at a 19.5:9
-phone's 2340x1080. Each picture is a UI script played on a fresh preferences store of its own.
+one picked, the start countdown, and the win and loss panels after a one-lap race, each at
+1280x720 and at a 19.5:9 phone's 2340x1080. Each picture is a UI script played on a fresh
+preferences store of its own.
 
     python3 tools/frontend/make_modes_levels_screenshots.py [path/to/omnibus]   # default build/debug
 """
-import pathlib
-import subprocess
-import sys
-import tempfile
+from scripted_shots import take
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-OUT = ROOT / "docs" / "screenshots"
-SIZES = ["1280x720", "2340x1080"]
 MODES = "ModesLevelsSelection"
 COINS = {"Total_Currency": ("int", "1250")}
 RACE = {"Laps": ("int", "1"), "Opponents": ("int", "3"), "RaceType": ("string", "Circuit"),
@@ -29,28 +24,11 @@ SHOTS = [
      ["wait 0.5", "tap CIRCUIT", 'tap "Menu Canvas/Mode Page/Next Button"', "wait 0.3",
       'tap "Menu Canvas/Laps Panel/Panel/Next Button"', "wait 0.5",
       'tap "Menu Canvas/Level Page/Circuit/Levels/Level 3"', "wait 0.3"], "1"),
+    ("Race-countdown", "GamePlay 1", {**COINS, **RACE}, ["wait 4.4"], "1"),
     ("Race-won", "GamePlay 1", {**COINS, **RACE}, RESULTS, "2"),
     ("Race-lost", "GamePlay 1", {**COINS, **RACE}, RESULTS, "3"),
 ]
 
 
-def main():
-    omnibus = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build" / "debug" / "src" / "app" / "omnibus"
-    for name, scene, prefs, steps, seed in SHOTS:
-        for size in SIZES:
-            with tempfile.TemporaryDirectory() as folder:
-                store = str(pathlib.Path(folder) / "prefs.db")
-                for key, (kind, value) in prefs.items():
-                    subprocess.run([omnibus, "prefs", "--prefs", store, "set", key, kind, value], check=True,
-                                   stdout=subprocess.DEVNULL)
-                script = pathlib.Path(folder) / "shot.txt"
-                script.write_text("\n".join(steps) + "\n")
-                out = OUT / f"{name}-{size}.png"
-                subprocess.run([omnibus, "screenshot", "--scene", scene, "--script", str(script), "--size", size,
-                                "--prefs", store, "--out", str(out), "--seed", seed], check=True,
-                               stdout=subprocess.DEVNULL)
-                print(f"wrote {out.relative_to(ROOT)}")
-
-
 if __name__ == "__main__":
-    main()
+    take(SHOTS)

@@ -44,7 +44,7 @@ def success_panel():
     card = image("Card", {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
                           "anchoredPosition": [0, -132], "sizeDelta": [700, 290]}, [0.07, 0.10, 0.19, 0.92], "textures/ui/RoundedBox.png", sliced=True,
                  children=[
-                     coin_row("Prize", 86, "PRIZE"),
+                     coin_row("Prize", 86, "BASE PRIZE"),
                      coin_row("Reward", 10, "YOU WON", GOLD_TEXT, 52),
                      image("Rule", centre(0, -40, 620, 3), [1, 1, 1, 0.25]),
                      coin_row("Total", -88, "YOUR COINS", "#7dff7a"),
