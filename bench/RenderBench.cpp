@@ -1,7 +1,8 @@
 // Drawing the race: 300 frames of the race scene at 1280 x 720 with eight buses racing, drawn
 // offscreen (Mesa's software renderer where there is no GPU) and read back. Each iteration is
 // one whole frame: the game's step, the draw and the read-back. Counters: the mean frame and
-// draw times in milliseconds, and the draw calls and triangles of a frame.
+// draw times in milliseconds, and the draw calls, triangles and shadow casters of a frame. The
+// argument is the stored graphics level the race runs at (0 Low, 1 Medium, 2 High).
 //   build/release/bench/omnibus_bench --benchmark_filter=race_scene_frames
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@ void race_scene_frames(benchmark::State& state) {
   RegisterGameComponents();
   auto prefs = engine::Prefs::OpenInMemory();
   engine::Prefs::SetCurrent(prefs.get());
+  prefs->SetInt("GraphicLevel", static_cast<int>(state.range(0)));
   engine::Random::Global().Seed(1);
   engine::Engine engine(OMNIBUS_BENCH_ASSETS);
   engine::Screen::SetSize(kWidth, kHeight);
@@ -61,7 +63,7 @@ void race_scene_frames(benchmark::State& state) {
   }
   renderer->Render(engine.scene());  // shaders, meshes and textures go up once, not in the figures
 
-  double frameSeconds = 0, drawSeconds = 0, drawCalls = 0, triangles = 0;
+  double frameSeconds = 0, drawSeconds = 0, drawCalls = 0, triangles = 0, casters = 0;
   for (auto _ : state) {
     const auto frameStart = std::chrono::steady_clock::now();
     runner.RunFrames(1);
@@ -73,17 +75,19 @@ void race_scene_frames(benchmark::State& state) {
     frameSeconds += std::chrono::duration<double>(end - frameStart).count();
     drawCalls += renderer->stats().drawCalls;
     triangles += renderer->stats().triangles;
+    casters += renderer->stats().shadowCasters;
   }
   const double frames = static_cast<double>(state.iterations());
   state.counters["frame_ms"] = frameSeconds * 1000 / frames;
   state.counters["draw_ms"] = drawSeconds * 1000 / frames;
   state.counters["draw_calls"] = drawCalls / frames;
   state.counters["triangles"] = triangles / frames;
+  state.counters["shadow_casters"] = casters / frames;
   state.counters["buses"] = static_cast<double>(engine.scene().FindComponents<Statistics>().size());
   renderer.reset();
   engine::Prefs::SetCurrent(nullptr);
 }
 
-BENCHMARK(race_scene_frames)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(race_scene_frames)->ArgName("level")->DenseRange(0, 2)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -61,6 +61,7 @@
 #include "vehicles/IKRacer.h"
 #include "vehicles/Motorbike_Controller.h"
 #include "vehicles/NitroController.h"
+#include "effects/GraphicsQuality.h"
 #include "effects/Reflection.h"
 #include "effects/Skidmark.h"
 #include "vehicles/SurfaceManager.h"
@@ -207,4 +208,5 @@ void RegisterGameComponents() {
                                                                         {"Medium", Reflection::ReflectionQuality::Medium},
                                                                         {"High", Reflection::ReflectionQuality::High}});
   registry.Add<Reflection>("Reflection");
+  registry.Add<GraphicsQuality>("GraphicsQuality");
 }

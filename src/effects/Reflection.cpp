@@ -1,9 +1,9 @@
 #include "effects/Reflection.h"
 
+#include "effects/GraphicsQuality.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Skybox.h"
@@ -27,11 +27,7 @@ int EdgeFor(Reflection::ReflectionQuality quality) {
 
 void Reflection::OnCreate() { id_ = nextReflectionId++; }
 
-bool Reflection::ReflectionsWanted() const {
-  const engine::Prefs* prefs = engine::Prefs::Current();
-  if (!prefs || !prefs->HasKey(kGraphicLevelKey)) return true;
-  return prefs->GetInt(kGraphicLevelKey) >= minGraphicLevel;
-}
+bool Reflection::ReflectionsWanted() const { return GraphicsQuality::StoredLevel() >= minGraphicLevel; }
 
 void Reflection::OnWillRenderObject(engine::Camera& camera) {
   engine::MeshRenderer* renderer = GetComponent<engine::MeshRenderer>();

@@ -302,6 +302,8 @@ def scene():
         return [f"Layouts/{name}/{part}" for name in LAYOUT_ORDER]
 
     return {"objects": [
+        # First, so the scenery is merged at the player's graphics level from the start.
+        {"name": "Graphics Quality", "components": [{"type": "GraphicsQuality"}]},
         {"name": "Render Settings", "components": [{
             "type": "RenderSettings", "ambientLight": [0.44, 0.47, 0.54], "fog": True, "fogColor": "#c6d8e8",
             "fogMode": "Linear", "fogStartDistance": 150, "fogEndDistance": 900, "skybox": "materials/Sky.json",

@@ -136,10 +136,18 @@ def scenery(name, centre):
 
     models = sorted({model for model, *_ in items})
     placements = []
+    # Lower graphics levels show less: each tree and building is given the lowest scenery
+    # density that still shows it, from a source of its own so the countryside itself stays
+    # as it was. Trees thin evenly; most buildings stay; the gantry and grandstand always do.
+    thinning = random.Random(zlib.crc32((name + " density").encode()))
     for model, x, z, yaw, size in items:
         placement = {"model": models.index(model), "position": [round(x, 2), 0, round(z, 2)], "yaw": round(yaw, 1)}
         if abs(size - 1) > 1e-3:
             placement["scale"] = round(size, 2)
+        if model in TREES:
+            placement["minDensity"] = round(thinning.uniform(0.01, 1.0), 2)
+        elif model in BUILDINGS:
+            placement["minDensity"] = round(thinning.uniform(0.0, 0.6), 2)
         placements.append(placement)
     return [{"name": "Scenery", "components": [{
         "type": "MeshScatter", "models": [f"models/scenery/{model}.obj" for model in models], "material": MATERIAL,

@@ -27,6 +27,19 @@ class RenderListener {
   virtual void OnWillRenderObject(Camera& camera) = 0;
 };
 
+// How much a frame may cost: what the game's graphics setting asks of the renderer. The
+// scene's own look (its sun, its shadow distance, its scenery) is the most it gets; these
+// take away from it.
+struct QualitySettings {
+  bool shadows = true;             // the sun casts shadows at all
+  int shadowMapSize = 2048;        // texels along the shadow map's edge, a power of two 256..4096
+  float shadowDistance = 1;        // share of each scene's shadow distance, 0..1
+  bool softShadows = true;         // false: soft shadows are drawn hard (one sample, not nine)
+  float sceneryDensity = 1;        // share of scattered scenery shown (MeshScatter), 0..1
+
+  friend bool operator==(const QualitySettings&, const QualitySettings&) = default;
+};
+
 // The game's door to the renderer; every call is safe headless, where nothing draws.
 class Graphics {
  public:
@@ -70,6 +83,10 @@ class Graphics {
   static bool shadowsAllowed() { return shadowsAllowed_; }
   static void SetShadowsAllowed(bool allowed) { shadowsAllowed_ = allowed; }
 
+  // The quality the renderer and the scenery keep to; values out of range are brought in.
+  static const QualitySettings& quality() { return quality_; }
+  static void SetQuality(const QualitySettings& settings);
+
   // The last whole frame's costs, and the running counts of the frame being drawn.
   static const RenderStats& lastFrame() { return lastFrame_; }
   static RenderStats& frameInProgress() { return inProgress_; }
@@ -80,6 +97,7 @@ class Graphics {
   static inline OverlayFactory overlayFactory_ = nullptr;
   static inline bool invertCulling_ = false;
   static inline bool shadowsAllowed_ = true;
+  static inline QualitySettings quality_{};
   static inline RenderStats lastFrame_{};
   static inline RenderStats inProgress_{};
 };

@@ -19,6 +19,7 @@ void MeshScatter::Placement::Describe(TypeBuilder<Placement>& type) {
   type.Field("position", &Placement::position);
   type.Field("yaw", &Placement::yaw);
   type.Field("scale", &Placement::scale);
+  type.Field("minDensity", &Placement::minDensity);
 }
 
 void MeshScatter::Describe(TypeBuilder<MeshScatter>& type) {
@@ -55,20 +56,45 @@ void Append(Merged& into, const Mesh& model, const MeshScatter::Placement& at) {
 
 void MeshScatter::OnCreate() {
   if (Graphics::drawsNothing()) return;  // merged only to be drawn
+  Build(Graphics::quality().sceneryDensity);
+}
+
+void MeshScatter::OnUpdate() {
+  if (Graphics::drawsNothing()) return;
+  if (const float density = Graphics::quality().sceneryDensity; density != builtDensity_) Build(density);
+}
+
+void MeshScatter::Build(float density) {
+  // The old cells stop drawing at once and go at the end of the frame.
+  for (const Ref<SceneObject>& old : cells_) {
+    if (SceneObject* piece = old.get()) {
+      piece->SetActive(false);
+      scene().Destroy(piece);
+    }
+  }
+  cells_.clear();
+  const bool first = builtDensity_ < 0;
+  builtDensity_ = density;
+  shown_ = 0;
+
   const float cell = cellSize > 1 ? cellSize : 1;
   std::map<std::pair<int, int>, Merged> cells;
   for (size_t k = 0; k < placements.size(); ++k) {
     const Placement& at = placements[k];
     if (at.model < 0 || static_cast<size_t>(at.model) >= models.size()) {
-      Log::Error("MeshScatter on '" + object().name + "': placement " + std::to_string(k) + " names model " +
-                 std::to_string(at.model) + " of " + std::to_string(models.size()));
+      if (first) {
+        Log::Error("MeshScatter on '" + object().name + "': placement " + std::to_string(k) + " names model " +
+                   std::to_string(at.model) + " of " + std::to_string(models.size()));
+      }
       continue;
     }
+    if (at.minDensity > density) continue;
     const Mesh* model = models[static_cast<size_t>(at.model)].get();
     if (!model || !model->Problem().empty()) continue;  // the loader has said why
     const auto key = std::make_pair(static_cast<int>(std::floor(at.position.x / cell)),
                                     static_cast<int>(std::floor(at.position.z / cell)));
     Append(cells[key], *model, at);
+    ++shown_;
   }
   for (auto& [key, merged] : cells) {
     const std::string name = "Cell " + std::to_string(key.first) + " " + std::to_string(key.second);
@@ -85,6 +111,7 @@ void MeshScatter::OnCreate() {
     auto* renderer = piece->AddComponent<MeshRenderer>();
     renderer->materials = {material};
     renderer->castShadows = castShadows;
+    cells_.emplace_back(piece);
   }
 }
 

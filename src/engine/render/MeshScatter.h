@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -16,6 +17,9 @@ namespace engine {
 // drawn with the one material. A scene of a thousand trees is then a few dozen renderers that
 // cull by cell, instead of a thousand objects for every frame to walk past. A run that
 // draws nothing merges nothing.
+//
+// Weaker devices see fewer copies: only placements whose minDensity is within the quality
+// settings' scenery density are merged, and the cells are merged again when it changes.
 class MeshScatter : public Component {
  public:
   struct Placement {
@@ -23,6 +27,9 @@ class MeshScatter : public Component {
     Vec3 position{0, 0, 0};
     float yaw = 0;        // degrees about y, positive turning +z towards +x
     float scale = 1;
+    // The lowest scenery density that still shows this copy: 0 always (a landmark), 1 only
+    // at full density.
+    float minDensity = 0;
 
     static void Describe(TypeBuilder<Placement>& type);
   };
@@ -35,8 +42,19 @@ class MeshScatter : public Component {
 
   static void Describe(TypeBuilder<MeshScatter>& type);
 
+  // The copies merged into the cells now.
+  int shownCount() const { return shown_; }
+
  protected:
   void OnCreate() override;
+  void OnUpdate() override;
+
+ private:
+  void Build(float density);
+
+  std::vector<Ref<SceneObject>> cells_;
+  float builtDensity_ = -1;
+  int shown_ = 0;
 };
 
 }  // namespace engine

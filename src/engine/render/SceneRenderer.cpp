@@ -77,6 +77,7 @@ SceneRenderer::SceneRenderer(bool gles) {
   f.BindTexture(GL_TEXTURE_2D, shadowMap_);
   f.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
+  shadowMapSize_ = kShadowMapSize;
   f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -301,6 +302,14 @@ void SceneRenderer::DrawBatches(std::vector<Item>& items, bool transparent, cons
   f.Disable(GL_BLEND);
 }
 
+void SceneRenderer::SizeShadowMap(int size) {
+  if (size == shadowMapSize_) return;
+  BindTexture(kShadowUnit, shadowMap_);
+  f.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  f.ActiveTexture(GL_TEXTURE0 + kMainUnit);
+  shadowMapSize_ = size;
+}
+
 bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadowDistance,
                                   const std::vector<MeshRenderer*>& renderers) {
   // A sphere around the nearer part of the camera's view, seen along the light.
@@ -320,7 +329,8 @@ bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadow
   const Vec3 along = glm::normalize(sun.transform().forward());
   const Vec3 up = std::abs(along.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   // Whole texels only, so the shadows do not shimmer as the camera moves.
-  const float texel = 2.0f * radius / static_cast<float>(kShadowMapSize);
+  SizeShadowMap(Graphics::quality().shadowMapSize);
+  const float texel = 2.0f * radius / static_cast<float>(shadowMapSize_);
   const Mat4 orientation = glm::lookAt(Vec3(0), along, up);
   Vec3 snapped = Vec3(orientation * Vec4(centre, 1));
   snapped.x = std::floor(snapped.x / texel) * texel;
@@ -351,7 +361,7 @@ bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadow
   std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) { return a.mesh.get() < b.mesh.get(); });
 
   f.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  f.Viewport(0, 0, kShadowMapSize, kShadowMapSize);
+  f.Viewport(0, 0, shadowMapSize_, shadowMapSize_);
   f.Disable(GL_SCISSOR_TEST);
   f.DepthMask(GL_TRUE);
   f.Clear(GL_DEPTH_BUFFER_BIT);
@@ -380,8 +390,9 @@ bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadow
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   pass_.shadowMatrix = bias * lightViewProjection;
   const float depthRange = 2.0f * radius + behind;
-  pass_.shadow = {std::clamp(sun.shadowStrength, 0.0f, 1.0f), 1.0f / static_cast<float>(kShadowMapSize),
-                  sun.shadows == LightShadows::Soft ? 1.0f : 0.0f, std::max(sun.shadowBias, 0.0f) / depthRange};
+  const bool soft = sun.shadows == LightShadows::Soft && Graphics::quality().softShadows;
+  pass_.shadow = {std::clamp(sun.shadowStrength, 0.0f, 1.0f), 1.0f / static_cast<float>(shadowMapSize_),
+                  soft ? 1.0f : 0.0f, std::max(sun.shadowBias, 0.0f) / depthRange};
   pass_.shadowNormalOffset = texel * 1.5f;
   return true;
 }
@@ -466,8 +477,10 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     const float mode = look.fogMode == FogMode::Linear ? 1.0f : look.fogMode == FogMode::Exponential ? 2.0f : 3.0f;
     pass_.fog = {mode, look.fogDensity, look.fogStartDistance, look.fogEndDistance};
   }
-  const bool shadows = Graphics::shadowsAllowed() && sun && sun->shadows != LightShadows::None && look.shadowDistance > 0 &&
-                       DrawShadowMap(camera, *sun, look.shadowDistance, renderers);
+  const QualitySettings& quality = Graphics::quality();
+  const float shadowDistance = look.shadowDistance * quality.shadowDistance;
+  const bool shadows = Graphics::shadowsAllowed() && quality.shadows && sun && sun->shadows != LightShadows::None &&
+                       shadowDistance > 0 && DrawShadowMap(camera, *sun, shadowDistance, renderers);
   if (!shadows) pass_.shadow = Vec4(0);
 
   // 4. The camera's target, cleared as it asks.

@@ -27,6 +27,7 @@ class Scene;
 // mesh (identical ones drawn as one instanced call), then transparent ones back to front.
 class SceneRenderer : public Graphics::Backend {
  public:
+  // The shadow map's edge until the quality settings ask for another.
   static constexpr int kShadowMapSize = 2048;
 
   explicit SceneRenderer(bool gles);
@@ -96,6 +97,8 @@ class SceneRenderer : public Graphics::Backend {
   void DrawBatches(std::vector<Item>& items, bool transparent, const RenderTexture* drawingInto);
   void UploadInstances(const std::vector<Item>& items);
   bool DrawShadowMap(Camera& camera, const Light& sun, float shadowDistance, const std::vector<MeshRenderer*>& renderers);
+  // Gives the shadow map the edge the quality settings ask for.
+  void SizeShadowMap(int size);
   void DrawSky(Camera& camera, const RenderSettings* settings);
 
   bool ready_ = false;
@@ -109,6 +112,7 @@ class SceneRenderer : public Graphics::Backend {
   GLuint instanceBuffer_ = 0;
   GLuint white_ = 0, black_ = 0;
   GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;
+  int shadowMapSize_ = 0;  // as allocated
   GLuint screen_ = 0;
   int depth_ = 0;  // cameras being drawn inside one another (a mirror's inside a camera's)
   unsigned long long frames_ = 0;

@@ -58,3 +58,45 @@ TEST_F(MeshScatterTest, ARunThatDrawsNothingMergesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshScatterTest, ALowerSceneryDensityMergesOnlyTheCopiesItStillShowsAndChangesAtOnce) {
+  engine::SceneObject* object = Create("Scatter");
+  object->SetActive(false);
+  auto* scatter = object->AddComponent<MeshScatter>();
+  scatter->models = {engine::Primitives::Quad()};
+  scatter->material = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+  scatter->cellSize = 100;
+  // A landmark (always shown), then copies that go as the density falls; the last is alone
+  // in its cell.
+  scatter->placements = {{0, {0, 0, 0}, 0, 1, 0}, {0, {10, 0, 0}, 0, 1, 0.3f}, {0, {20, 0, 0}, 0, 1, 0.6f},
+                         {0, {250, 0, 0}, 0, 1, 0.9f}};
+  engine::QualitySettings quality;
+  quality.sceneryDensity = 0.5f;
+  engine::Graphics::SetQuality(quality);
+  object->SetActive(true);
+  EXPECT_EQ(scatter->shownCount(), 2);
+  EXPECT_EQ(object->Find("Cell 0 0")->GetComponent<engine::MeshFilter>()->mesh->triangleCount(), 4u);
+  EXPECT_EQ(object->Find("Cell 2 0"), nullptr);
+
+  struct Case {
+    float density;
+    int shown;
+    size_t cells;
+  };
+  for (const Case& c : {Case{1, 4, 2}, Case{0, 1, 1}, Case{0.6f, 3, 1}}) {
+    SCOPED_TRACE(c.density);
+    quality.sceneryDensity = c.density;
+    engine::Graphics::SetQuality(quality);
+    RunFrames(1);
+    EXPECT_EQ(scatter->shownCount(), c.shown);
+    int drawn = 0;
+    for (const engine::SceneObject* cell : object->children()) drawn += cell->activeSelf() && !cell->IsDestroyed() ? 1 : 0;
+    EXPECT_EQ(static_cast<size_t>(drawn), c.cells);
+  }
+  RunFrames(1);
+  EXPECT_EQ(object->children().size(), 1u) << "the cells merged before are gone";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -356,6 +357,77 @@ TEST_F(OffscreenRenderTest, TheFirstPictureWithNewTexturesIsLitAndShadowedLikeTh
   EXPECT_GT(Brightness(lit), 0.5f) << "in the sun on the first picture";
   ExpectColor(lit, second.Pixel(4, kHeight - 4), 0.02f, "the same on the second");
   EXPECT_GT(renderer_->stats().shadowCasters, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OffscreenRenderTest, QualitySettingsTakeTheSunsShadowsAwayOrShortenThem) {
+  engine::Camera* camera = AddCamera({0, 6, -12}, {25, 0, 0}, engine::CameraClearFlags::SolidColor);
+  engine::SceneObject* sun = Create("Sun");
+  sun->transform().localRotation = engine::math::FromEuler({50, 110, 0});  // shadows fall to the right
+  auto* light = sun->AddComponent<engine::Light>();
+  light->shadows = engine::LightShadows::Soft;
+  light->shadowStrength = 1;
+  auto* settings = Create("Settings")->AddComponent<engine::RenderSettings>();
+  settings->ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  settings->shadowDistance = 40;
+  AddMesh("Ground", engine::Primitives::Plane(), Flat("Standard", Color::White()), {0, 0, 0}, Vec3(3))->castShadows = false;
+  AddMesh("Box", engine::Primitives::Box(), Flat("Standard", Color::Red()), {0, 1, 2}, Vec3(2));
+  // Where the sun sees the middle of the box's top on the ground, clear of the box itself.
+  const Vec3 toSun = -sun->transform().forward();
+  const Vec3 shade = Vec3(0, 2, 2) - toSun * (2.0f / toSun.y);
+
+  struct Case {
+    const char* what;
+    engine::QualitySettings quality;
+    bool shadowed;
+  };
+  engine::QualitySettings none, small, near, hard;
+  none.shadows = false;
+  small.shadowMapSize = 512;
+  near.shadowDistance = 0.1f;  // 4 m, short of the box
+  hard.softShadows = false;
+  const Case cases[] = {{"full", {}, true}, {"none", none, false}, {"a small map", small, true},
+                        {"a short distance", near, false}, {"hard", hard, true}, {"full again", {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Graphics::SetQuality(c.quality);
+    const Image image = renderer_->Render(scene());
+    const float lit = Brightness(image.Pixel(4, kHeight - 4));
+    const float under = Brightness(At(image, *camera, shade));
+    if (c.shadowed) {
+      EXPECT_LT(under, lit - 0.3f);
+      EXPECT_GT(renderer_->stats().shadowCasters, 0);
+    } else {
+      EXPECT_NEAR(under, lit, 0.05f);
+      EXPECT_EQ(renderer_->stats().shadowCasters, 0);
+    }
+  }
+}
+
+TEST(QualitySettingsTest, ValuesOutOfRangeAreBroughtIn) {
+  struct Case {
+    int mapSize;
+    float distance, density;
+    int expectedMap;
+    float expectedDistance, expectedDensity;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{2048, 0.5f, 0.7f, 2048, 0.5f, 0.7f}, {1000, -1, 2, 1024, 0, 1}, {16, nan, nan, 256, 1, 1},
+                        {1 << 20, 3, -0.5f, 4096, 1, 0}};
+  for (const Case& c : cases) {
+    engine::QualitySettings q;
+    q.shadowMapSize = c.mapSize;
+    q.shadowDistance = c.distance;
+    q.sceneryDensity = c.density;
+    engine::Graphics::SetQuality(q);
+    EXPECT_EQ(engine::Graphics::quality().shadowMapSize, c.expectedMap) << c.mapSize;
+    EXPECT_EQ(engine::Graphics::quality().shadowDistance, c.expectedDistance) << c.distance;
+    EXPECT_EQ(engine::Graphics::quality().sceneryDensity, c.expectedDensity) << c.density;
+  }
+  engine::Graphics::SetQuality({});
 }
 
 }  // namespace
