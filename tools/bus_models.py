@@ -9,6 +9,7 @@ Models are in the bus's space: origin on the road under the middle of the bus, +
 import math
 from pathlib import Path
 
+from bus_cab import cab, open_windscreen, write_driver_models, write_windscreen
 from meshkit import Model, edge_normal, hex_colour, mix, shade
 
 OUT = Path(__file__).resolve().parent.parent / "assets" / "models" / "buses"
@@ -392,13 +393,19 @@ RIMS = [
 
 def write_models(designs):
     for design in designs:
-        rest, panels = split_paint(body(design, STYLES[design["name"]]))
+        style = STYLES[design["name"]]
+        # The windscreen is cut out of the body, so the driver shows through it.
+        shell, windscreen = open_windscreen(body(design, style), design, style)
+        shell.faces += cab(design, style).faces
+        write_windscreen(OUT, design, windscreen)
+        rest, panels = split_paint(shell)
         rest.write_obj(OUT / (design["name"] + ".obj"), f"{design['name']}: written by tools/make_buses.py")
         panels.write_obj(OUT / (design["name"] + "Paint.obj"),
                          f"{design['name']}'s paint panels: written by tools/make_buses.py")
     wheel().write_obj(OUT / "Wheel.obj", "The buses' tyre: written by tools/make_buses.py")
     for rim in RIMS:
         rim["build"]().write_obj(OUT / (rim["model"] + ".obj"), f"The {rim['name']} rim: written by tools/make_buses.py")
+    write_driver_models(OUT)
 
 
 def model_path(name):

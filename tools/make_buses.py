@@ -18,7 +18,8 @@ import json
 import math
 from pathlib import Path
 
-from bus_models import RIMS, model_path, write_models
+from bus_cab import cab_parts, eye
+from bus_models import RIMS, STYLES, model_path, write_models
 
 ROOT = Path(__file__).resolve().parent.parent / "assets" / "resources"
 MATERIALS = Path(__file__).resolve().parent.parent / "assets" / "materials" / "buses"
@@ -74,6 +75,7 @@ TUNING_FIELDS = ["topSpeed", "engineTorque", "boost", "brakeTorque", "brakeForce
 BODY = "materials/BusBody.json"
 WHEEL = "materials/BusWheel.json"
 BRAKE_LIGHT = "materials/BrakeLight.json"
+WINDSCREEN = "materials/BusWindscreen.json"
 TYRE_WIDTH = 0.35
 
 WHEELS = [("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1)]
@@ -135,14 +137,14 @@ def flame(name, x):
          "startColor": "#59a8ff", "spreadAngle": 8, "maxParticles": 60}]}
 
 
-def camera_positions(L, W, H):
+def camera_positions(L, W, H, driver_eye):
     """The player camera's views from the bus, in the order the switch steps through them: the
-    driver's seat (the head turns), the front bumper, and high above the back."""
+    driver's eyes (the head turns), the front bumper, and high above the back."""
     def placement(name, mode, position, rotation):
         return {"name": name, "layer": "Vehicle", "position": [r(p) for p in position], "rotation": rotation,
                 "components": [{"type": "ChildCameraPosition", "mode": mode}]}
     return {"name": "Camera Positions", "layer": "Vehicle", "children": [
-        placement("Driver", "FirstPerson", [-W / 2 + 0.65, min(2.1, H - 0.6), L / 2 - 0.45], [4, 0, 0]),
+        placement("Driver", "FirstPerson", driver_eye, [4, 0, 0]),
         placement("Bumper", "Fixed", [0, 1.0, L / 2 + 0.15], [2, 0, 0]),
         placement("High Rear", "Fixed", [0, H + 4.0, -L / 2 - 9.0], [16, 0, 0]),
     ]}
@@ -234,6 +236,9 @@ def bus(design, player):
     for field in TUNING_FIELDS:
         controller[field] = design[field]
 
+    # The cab behind the windscreen with the driver at the wheel, which the controller turns.
+    cab, controller["steeringWheel"] = cab_parts(design, STYLES[design["name"]], model_path, BODY, WINDSCREEN)
+
     # Lit lenses over the tail lamps of the body; the controller shows them while braking.
     lens_z = -L / 2 - 0.02
     children = [
@@ -252,7 +257,8 @@ def bus(design, player):
         {"name": "NitroSound", "layer": "Vehicle", "position": [0, 0.5, r(-L / 2)], "components": [
             {"type": "AudioSource", "clip": "sounds/vehicles/nitro.wav", "loop": True, "volume": 0,
              "spatialBlend": 1, "minDistance": 3, "playOnAwake": False}]},
-        camera_positions(L, W, H),
+        *cab,
+        camera_positions(L, W, H, eye(design, STYLES[design["name"]])),
     ]
     return {
         "name": design["name"],
