@@ -13,6 +13,7 @@ each bone's model hangs from its joint down its own -y, as the motorbike's rider
 
 import math
 
+from jointed_figure import figure, limb
 from meshkit import Model, add, cross, hex_colour, normalise, scale, shade, sub
 
 # The driver sits on the left, where the first-person view is.
@@ -239,13 +240,6 @@ def steering_wheel():
     return m
 
 
-def limb(width, depth, length, colour, end=None):
-    m = Model()
-    w, d = width / 2, depth / 2
-    m.box((-w, -length, -d), (w, 0, d), colour, faces={"-y": end or colour})
-    return m
-
-
 def torso():
     m = Model()
     length = BONES["torso"]["length"]
@@ -311,46 +305,11 @@ def _mesh(name, path, material, position=(0, 0, 0), rotation=None):
     return entry
 
 
-def _bone(name, joint, material, children=(), part=None):
-    entry = {"name": name, "layer": LAYER, "position": [r(p) for p in joint["at"]]}
-    if joint.get("rot"):
-        entry["rotation"] = joint["rot"]
-    kids = ([_mesh(name + " Mesh", DRIVER_MODELS + part + ".obj", material)] if part else []) + list(children)
-    if kids:
-        entry["children"] = kids
-    return entry
-
-
-def _mirrored(joint, side):
-    at = list(joint["at"])
-    at[0] *= side
-    return dict(joint, at=at)
-
-
-def figure(seat, material):
+def figure_of(seat, material):
     """The driver: a rig of jointed parts with the rider component, seated at `seat`."""
-    arms, legs = [], []
-    for side, word in ((-1, "Left"), (1, "Right")):
-        hand = _bone(f"{word} Hand", BONES["hand"], material, part="Hand")
-        lower = _bone(f"{word} Lower Arm", BONES["lower_arm"], material, [hand], part="LowerArm")
-        arms.append(_bone(f"{word} Upper Arm", _mirrored(BONES["upper_arm"], side), material, [lower], part="UpperArm"))
-        foot = _bone(f"{word} Foot", BONES["foot"], material, part="Shoe")
-        # The shoe points forward from the ankle; the shin's frame points it down.
-        foot["rotation"] = [-(BONES["upper_leg"]["rot"][0] + BONES["lower_leg"]["rot"][0]), 0, 0]
-        shin = _bone(f"{word} Lower Leg", BONES["lower_leg"], material, [foot], part="LowerLeg")
-        legs.append(_bone(f"{word} Upper Leg", _mirrored(BONES["upper_leg"], side), material, [shin], part="UpperLeg"))
-    head_bone = _bone("Head", BONES["head"], material, part="Head")
-    torso_bone = _bone("Torso", BONES["torso"], material, [head_bone] + arms, part="Torso")
-    at = "Driver/"
-    rig = {"type": "HumanoidRig", "head": at + "Torso/Head"}
-    for word in ("Left", "Right"):
-        lower = word.lower()
-        rig[f"{lower}UpperArm"] = at + f"Torso/{word} Upper Arm"
-        rig[f"{lower}LowerArm"] = at + f"Torso/{word} Upper Arm/{word} Lower Arm"
-        rig[f"{lower}Hand"] = at + f"Torso/{word} Upper Arm/{word} Lower Arm/{word} Hand"
-        rig[f"{lower}UpperLeg"] = at + f"{word} Upper Leg"
-        rig[f"{lower}LowerLeg"] = at + f"{word} Upper Leg/{word} Lower Leg"
-        rig[f"{lower}Foot"] = at + f"{word} Upper Leg/{word} Lower Leg/{word} Foot"
+    def mesh(name, part):
+        return _mesh(name, DRIVER_MODELS + part + ".obj", material)
+    parts, rig = figure(BONES, LAYER, mesh, "Driver/", "Shoe")
     seat = [r(p) for p in seat]
     return {
         "name": "Driver", "layer": LAYER, "position": seat,
@@ -361,7 +320,7 @@ def figure(seat, material):
              "leftFootTarget": "Cab/Pedal L", "rightFootTarget": "Cab/Pedal R", "driverLookTarget": "Cab/Look"},
             {"type": "IKBoneViewer", "rootNode": "Driver"},
         ],
-        "children": [_mesh("Hips Mesh", DRIVER_MODELS + "Hips.obj", material), torso_bone] + legs,
+        "children": parts,
     }
 
 
@@ -389,4 +348,4 @@ def cab_parts(design, style, model_path, body_material, glass_material):
         wheel, *pedals,
         {"name": "Look", "layer": LAYER, "position": [r(ex), r(ey), r(ez + 6)]},
     ]}
-    return [cab_object, figure(hips, body_material)], "Cab/Steering Wheel"
+    return [cab_object, figure_of(hips, body_material)], "Cab/Steering Wheel"

@@ -20,6 +20,7 @@ import json
 import math
 from pathlib import Path
 
+from jointed_figure import figure, limb
 from meshkit import Model, hex_colour, shade
 
 ASSETS = Path(__file__).resolve().parent.parent / "assets"
@@ -84,14 +85,6 @@ PEG = [0.21, 0.36, -0.08]      # each foot peg in the chassis
 
 def r(v):
     return round(v, 3)
-
-
-def limb(width, depth, length, colour, end=None):
-    """A bone's model: a box from its joint down -y, tapering a little, with an end cap colour."""
-    m = Model()
-    w, d = width / 2, depth / 2
-    m.box((-w, -length, -d), (w, 0, d), colour, faces={"-y": end or colour})
-    return m
 
 
 def body():
@@ -212,45 +205,9 @@ def mesh(name, part, position=(0, 0, 0), scale=None, rotation=None, material=MAT
     return entry
 
 
-def bone(name, joint, children=(), part=None):
-    entry = {"name": name, "layer": "Vehicle", "position": [r(p) for p in joint["at"]]}
-    if joint.get("rot"):
-        entry["rotation"] = joint["rot"]
-    kids = ([mesh(name + " Mesh", part)] if part else []) + list(children)
-    if kids:
-        entry["children"] = kids
-    return entry
-
-
-def mirrored(joint, side):
-    at = list(joint["at"])
-    at[0] *= side
-    return dict(joint, at=at)
-
-
 def rider():
-    arms, legs = [], []
-    for side, word in ((-1, "Left"), (1, "Right")):
-        hand = bone(f"{word} Hand", BONES["hand"], part="Hand")
-        lower = bone(f"{word} Lower Arm", BONES["lower_arm"], [hand], part="LowerArm")
-        arms.append(bone(f"{word} Upper Arm", mirrored(BONES["upper_arm"], side), [lower], part="UpperArm"))
-        foot = bone(f"{word} Foot", BONES["foot"], part="Boot")
-        # The boot model points forward from the ankle; the shin's frame points it down.
-        foot["rotation"] = [-(BONES["upper_leg"]["rot"][0] + BONES["lower_leg"]["rot"][0]), 0, 0]
-        shin = bone(f"{word} Lower Leg", BONES["lower_leg"], [foot], part="LowerLeg")
-        legs.append(bone(f"{word} Upper Leg", mirrored(BONES["upper_leg"], side), [shin], part="UpperLeg"))
-    head_bone = bone("Head", BONES["head"], part="Head")
-    torso_bone = bone("Torso", BONES["torso"], [head_bone] + arms, part="Torso")
     at = "Chassis/Rider/"  # paths in a template start at its root
-    rig = {"type": "HumanoidRig", "head": at + "Torso/Head"}
-    for word in ("Left", "Right"):
-        lower = word.lower()
-        rig[f"{lower}UpperArm"] = at + f"Torso/{word} Upper Arm"
-        rig[f"{lower}LowerArm"] = at + f"Torso/{word} Upper Arm/{word} Lower Arm"
-        rig[f"{lower}Hand"] = at + f"Torso/{word} Upper Arm/{word} Lower Arm/{word} Hand"
-        rig[f"{lower}UpperLeg"] = at + f"{word} Upper Leg"
-        rig[f"{lower}LowerLeg"] = at + f"{word} Upper Leg/{word} Lower Leg"
-        rig[f"{lower}Foot"] = at + f"{word} Upper Leg/{word} Lower Leg/{word} Foot"
+    parts, rig = figure(BONES, "Vehicle", mesh, at, "Boot")
     return {
         "name": "Rider", "layer": "Vehicle", "position": SEAT_POSITION,
         "components": [
@@ -260,7 +217,7 @@ def rider():
              "leftFootTarget": "Chassis/Peg L", "rightFootTarget": "Chassis/Peg R", "driverLookTarget": "Chassis/Look"},
             {"type": "IKBoneViewer", "rootNode": "Chassis/Rider"},
         ],
-        "children": [mesh("Hips Mesh", "Hips"), torso_bone] + legs,
+        "children": parts,
     }
 
 
