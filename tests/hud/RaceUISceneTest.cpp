@@ -225,10 +225,11 @@ TEST_F(RaceUISceneTest, TheLayoutStaysOnScreenAndItsZonesApartOnPhonesAndTablets
         {"Race Panel/Rank", "Race Panel/Lap", "Race Panel/Standings", "Race Panel/Drift Panel/Total Drift Points",
          "Race Panel/Drift Panel/Drift Multiplier", "Race Panel/Drift Panel/Drift Status",
          "Race Panel/Drift Panel/Bronze Mark"},
-        {"Race Panel/Race Info"},
+        // The race's messages come only once the race is on, after the countdown.
+        {"Race Panel/Race Info", "Race Panel/Countdown"},
         {"Race Panel/Current Lap Time", "Race Panel/Previous Lap Time", "Race Panel/Best Lap Time", "Race Panel/Total Time"},
         {"Race Panel/Speedometer", "Race Panel/Speedometer/Nitro"},
-        {"Race Panel/Countdown", "Race Panel/Wrong Way"},
+        {"Race Panel/Wrong Way"},
         {"Race Panel/Minimap"}};
     auto apart = [&](const std::vector<std::vector<std::string>>& groups) {
       for (size_t a = 0; a < groups.size(); ++a) {

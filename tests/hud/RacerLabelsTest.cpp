@@ -11,7 +11,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -333,6 +335,36 @@ TEST_F(RacerLabelsTest, PointerOverARacerOnItsRoofKeepsItsLastHeading) {
   const engine::Quat rotation = pointer->transform().rotation();
   EXPECT_FALSE(std::isnan(rotation.w) || std::isnan(rotation.y));
   EXPECT_NEAR(HeadingGap(Yaw(pointer->object()), 40), 0, 1e-2f);
+}
+
+TEST_F(RacerLabelsTest, OnTheGridThePointerSitsJustOverItsRacersRoofThenRisesWithTheStart) {
+  // A bus whose body is a cube 3.5 m tall standing on the ground at y 2.
+  SceneObject* racer = MakeRacer("Racer", {4, 2, 7}, 0);
+  SceneObject* body = Create("Body", racer);
+  body->transform().localPosition = {0, 1.75f, 0};
+  body->transform().localScale = {2.5f, 3.5f, 11};
+  body->AddComponent<engine::MeshFilter>()->mesh = engine::Primitives::ByName("Cube");
+  body->AddComponent<engine::MeshRenderer>();
+  auto* pointer = Create("Pointer")->AddComponent<RacerPointer>();
+  pointer->target = racer;
+  pointer->height = 7.6f;
+  pointer->gridClearance = 1.3f;
+  RunFrames(1);
+  EXPECT_NEAR(pointer->transform().position().y, 2 + 3.5f + 1.3f, 1e-3f);
+  // The racer settling on its springs does not move it: it keeps to the roof it started under.
+  racer->transform().SetPosition({4, 1.8f, 9});
+  RunFrames(3);
+  EXPECT_NEAR(pointer->transform().position().y, 6.8f, 1e-3f);
+  EXPECT_NEAR(pointer->transform().position().z, 9, 1e-4f);
+
+  manager->raceStarted = true;
+  RunFrames(1);
+  const float first = pointer->transform().position().y;
+  EXPECT_GT(first, 6.8f);
+  EXPECT_LT(first, 9.6f) << "it climbs rather than jumps";
+  RunSeconds(2);
+  EXPECT_FLOAT_EQ(pointer->transform().position().y, pointer->wantedHeight);
+  EXPECT_FLOAT_EQ(pointer->wantedHeight, 2 + 7.6f);
 }
 
 // ---- the waypoint arrow -----------------------------------------------------------------

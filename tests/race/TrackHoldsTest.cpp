@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "input/PlayerControl.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
@@ -222,6 +224,13 @@ TEST_F(TrackHoldsTest, TheGridViewSeesThePlayersBusAndItsMarker) {
     const Vec3 onScreen = camera->WorldToViewportPoint(marker->transform().position());
     EXPECT_TRUE(onScreen.z > 0 && onScreen.x > 0.1f && onScreen.x < 0.9f && onScreen.y > 0.1f && onScreen.y < 0.9f)
         << "marker at " << onScreen.x << ", " << onScreen.y;
+    // Just over the bus's own roof, not floating high over the pack.
+    float roof = -INFINITY;
+    for (const SceneObject* part : bus->Descendants(false)) {
+      if (const auto* renderer = part->GetComponent<engine::MeshRenderer>()) roof = std::max(roof, renderer->bounds().max().y);
+    }
+    const float over = marker->transform().position().y - roof;
+    EXPECT_TRUE(over > 0.9f && over < 2) << "marker " << over << " m over the roof";
   }
 }
 

@@ -13,8 +13,8 @@ Run from anywhere: python3 tools/hud/make_racer_labels.py
 import json
 from pathlib import Path
 
-from racer_labels import (LABEL_HEIGHT, OPPONENT_COLOUR, PLAYER_COLOUR, PLAYER_POINTER_HEIGHT, POINTER_HEIGHT, arrow_mesh,
-                          map_marker, marker)
+from racer_labels import (LABEL_HEIGHT, OPPONENT_COLOUR, PLAYER_COLOUR, PLAYER_POINTER_GRID_CLEARANCE, PLAYER_POINTER_HEIGHT,
+                          POINTER_HEIGHT, arrow_mesh, map_marker, marker)
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "resources" / "HUD"
@@ -57,17 +57,21 @@ def racer_name():
 OPPONENT_POINTER_SCALE = 0.6
 
 
-def pointer(name, colour, height, scale):
+def pointer(name, colour, height, scale, grid_clearance=0.0):
     mesh = arrow_mesh(length=1.8, head_width=1.7, shaft_width=0.7, thickness=0.4, head_share=0.55)
     # Dipped nose down: from behind it reads as a marker pointing at the bus, from above as
     # the bus's heading.
-    return {"name": name, "components": [{"type": "RacerPointer", "height": height}],
+    component = {"type": "RacerPointer", "height": height}
+    if grid_clearance:
+        component["gridClearance"] = grid_clearance
+    return {"name": name, "components": [component],
             "children": [marker("Marker", colour, mesh, [70, 0, 0], scale), map_marker(colour)]}
 
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
-    for name, entry in [("RacerName", racer_name()), ("PlayerPointer", pointer("PlayerPointer", PLAYER_COLOUR, PLAYER_POINTER_HEIGHT, 1.0)),
+    for name, entry in [("RacerName", racer_name()), ("PlayerPointer", pointer("PlayerPointer", PLAYER_COLOUR, PLAYER_POINTER_HEIGHT, 1.0,
+                                                                         PLAYER_POINTER_GRID_CLEARANCE)),
                         ("OpponentPointer", pointer("OpponentPointer", OPPONENT_COLOUR, POINTER_HEIGHT, OPPONENT_POINTER_SCALE))]:
         path = OUT / f"{name}.json"
         path.write_text(json.dumps(entry, indent=1) + "\n")

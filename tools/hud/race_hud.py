@@ -186,7 +186,10 @@ def race_panel():
         image("Wrong Way Sign", centre(0, 60, 460, 96), [0.85, 0.05, 0.05, 0.55], "textures/ui/RoundedBox.png",
               sliced=True, extra={"enabled": False}),
         text("Wrong Way", centre(0, 60, 460, 96), 64, "#ffffff", extra=[{"type": "TextAlpha", "fadeSpeed": 3}]),
-        text("Countdown", centre(0, 30, 400, 160), 96, GOLD_TEXT),
+        # Over the road ahead, clear of the clocks: on the grid view the player's bus and its
+        # marker fill the middle of the screen. It shares its place with the race's messages,
+        # which come only once the race is on.
+        text("Countdown", centre(0, 185, 360, 150), 96, GOLD_TEXT),
         text("Finished", centre(0, 40, 1000, 120), 64, GOLD_TEXT),
         # A new player's first race only: how to drive and where the help is.
         text("First Race Hint", top_left(20, 346, 470, 96), 24, GOLD_TEXT, align="UpperLeft", extra=[

@@ -16,6 +16,9 @@ LABEL_HEIGHT = 8.1           # the name line, metres above the racer's origin
 # The player's own pointer rides above the chase camera's view, where the waypoint arrow
 # would fight it, and marks the player's bus on the grid and in the wide shots.
 PLAYER_POINTER_HEIGHT = 7.6
+# On the grid, before the waypoint arrow shows, it sits just over the player's own roof
+# instead (metres from the roof to the marker's middle; its dipped tip hangs 0.85 m below).
+PLAYER_POINTER_GRID_CLEARANCE = 1.3
 ARROW_HEIGHT = 5.0           # metres above the ground, just over the player's roof
 
 # The minimap: an overhead camera 100 m up looks down on the 120 m around the player's bus and
