@@ -51,6 +51,8 @@
 #include "frontend/loading.h"
 #include "frontend/profilescript.h"
 #include "frontend/soundplay.h"
+#include "kit/KitEntrance.h"
+#include "kit/MenuManager.h"
 #include "race/Statistics.h"
 #include "race/WaypointCircuit.h"
 #include "replay/GhostVehicle.h"
@@ -127,6 +129,14 @@ void RegisterGameComponents() {
   registry.Add<SpecsFiller>("SpecsFiller");
   registry.Add<ModesSelection>("ModesSelection");
   registry.Add<LevelSelection>("LevelSelection");
+  registry.AddEnum<MenuManager::State>("MenuManager.State", {{"Main", MenuManager::State::Main},
+                                                            {"VehicleSelect", MenuManager::State::VehicleSelect},
+                                                            {"TrackSelect", MenuManager::State::TrackSelect},
+                                                            {"Customize", MenuManager::State::Customize},
+                                                            {"Settings", MenuManager::State::Settings},
+                                                            {"Loading", MenuManager::State::Loading}});
+  registry.Add<MenuManager>("MenuManager");
+  registry.Add<KitEntrance>("KitEntrance");
   registry.Add<OpponentControl>("OpponentControl");
   registry.AddEnum<OpponentControl::AiState>("AiState", {{"FollowingPath", OpponentControl::AiState::FollowingPath},
                                                          {"Overtaking", OpponentControl::AiState::Overtaking}});

@@ -244,12 +244,12 @@ void MyGameManager::Resumebtn() {
 
 void MyGameManager::Homebtn() {
   engine::Time::SetTimeScale(1);
-  engine::Scenes::Load("MainMenu");
+  engine::Scenes::Load(homeScene);
 }
 
 void MyGameManager::Restartbtn() {
   engine::Time::SetTimeScale(1);
-  engine::Scenes::Load("GamePlay 1");
+  engine::Scenes::Load(restartScene);
 }
 
 void MyGameManager::Nextbtn() {
@@ -304,6 +304,8 @@ void MyGameManager::Describe(engine::TypeBuilder<MyGameManager>& type) {
   type.Field("temp", &MyGameManager::temp);
   type.Field("reward", &MyGameManager::reward);
   type.Field("coins", &MyGameManager::coins);
+  type.Field("homeScene", &MyGameManager::homeScene);
+  type.Field("restartScene", &MyGameManager::restartScene);
   type.Method("StartAnims", &MyGameManager::StartAnims);
   type.Method("Nexton_RaceComplete", &MyGameManager::Nexton_RaceComplete);
   type.Method("Success", &MyGameManager::Success);

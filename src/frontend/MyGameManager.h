@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -48,6 +49,10 @@ class MyGameManager : public engine::Component, public engine::ui::BackHandler {
   int temp;  // the reward multiplier, 1 or 2, drawn once per race scene
   int reward = 100;
   int coins = 100;
+  // Where the home and restart buttons lead: the kit's tracks are race scenes of their own and
+  // lead home to the kit menu.
+  std::string homeScene = "MainMenu";
+  std::string restartScene = "GamePlay 1";
 
   static engine::Ref<MyGameManager> instance;
 

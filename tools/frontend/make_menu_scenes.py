@@ -152,6 +152,10 @@ def main_page():
                    menu_call("settingon")),
         big_button("Exit Button", bottom_right(MARGIN, MARGIN, column, 120), "EXIT", menu_call("Exit"), ms.DANGER),
         *link_buttons,
+        # The door to the kit menu, between the links and the column of buttons.
+        big_button("Kit Button", bottom_left(500, MARGIN, 320, 120), "KIT RACING",
+                   with_click(call(f"{MAIN}/Kit Button", "KitEntrance", "Open"), CLICK), "#8e44ad", size=36,
+                   extra=[{"type": "KitEntrance"}]),
     ], backdrop=[0, 0, 0, 0])
 
 

@@ -13,6 +13,26 @@
 
 namespace engine {
 
+// A scene loading in the background (Engine::LoadSceneInBackground): read and built a few
+// objects at the end of each frame while the active scene runs on, and made the active scene
+// at the end of the frame its last objects are created in. A loading screen reads progress().
+class SceneLoad {
+ public:
+  const std::string& sceneName() const { return sceneName_; }
+  // The share of the work done, 0..1: reading the file, building its objects, creating them.
+  float progress() const { return progress_; }
+  // Active, or given up: a broken file (logged) or another load asked for meanwhile.
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+
+ private:
+  friend class Engine;
+  std::string sceneName_;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
 // The running engine: the resource store, the active scene, and the frame. One exists at a
 // time; game code reaches the scene through its components, or through Scenes below.
 class Engine {
@@ -39,6 +59,9 @@ class Engine {
   // From game code: load at the end of this frame.
   void RequestLoad(std::string name);
   void RequestLoad(int buildIndex);
+  // From game code: load over the coming frames, the active scene running on meanwhile. A
+  // later request of either kind replaces this one.
+  std::shared_ptr<const SceneLoad> LoadSceneInBackground(std::string name);
   // A root object that moves into every scene loaded after this one.
   void KeepOnLoad(SceneObject* root);
 
@@ -53,8 +76,11 @@ class Engine {
 
  private:
   std::unique_ptr<Scene> MakeScene(std::string name, int buildIndex);
-  void Replace(std::unique_ptr<Scene> next, const std::filesystem::path& file);
+  std::filesystem::path SceneFile(std::string_view name, int& buildIndex) const;
+  void Replace(std::unique_ptr<Scene> next, const std::function<void()>& build);
   void LoadPending();
+  void StepBackgroundLoad();
+  void DropBackgroundLoad();
 
   Resources resources_;
   std::unique_ptr<Scene> scene_;
@@ -62,6 +88,8 @@ class Engine {
   std::vector<Ref<SceneObject>> survivors_;
   std::optional<std::string> pendingName_;
   std::optional<int> pendingIndex_;
+  struct BackgroundLoad;
+  std::unique_ptr<BackgroundLoad> background_;
   bool quitRequested_ = false;
 };
 
@@ -72,6 +100,9 @@ class Scenes {
   static const std::string& ActiveName() { return Engine::Current().scene().name(); }
   static void Load(std::string name) { Engine::Current().RequestLoad(std::move(name)); }
   static void Load(int buildIndex) { Engine::Current().RequestLoad(buildIndex); }
+  static std::shared_ptr<const SceneLoad> LoadInBackground(std::string name) {
+    return Engine::Current().LoadSceneInBackground(std::move(name));
+  }
   static void KeepOnLoad(SceneObject* root) { Engine::Current().KeepOnLoad(root); }
 };
 

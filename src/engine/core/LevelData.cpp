@@ -1,6 +1,7 @@
 #include "engine/core/LevelData.h"
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -488,28 +489,76 @@ Json LevelData::ParseFile(const std::filesystem::path& file, const std::string& 
 }
 
 void LevelData::LoadScene(Scene& scene, const std::filesystem::path& file) {
-  const std::string display = file.filename().string();
-  const Json root = ParseFile(file, display);
-  if (!root.is_object()) throw LevelDataError(display, "", "", "a scene file is an object with \"objects\"");
-  for (const auto& [key, value] : root.items()) {
-    if (key != "objects" && key != "comment") throw LevelDataError(display, "", key, "unknown key of a scene file");
-  }
-  const Json& objects = root.contains("objects") ? root["objects"] : Json::array();
-  if (!objects.is_array()) throw LevelDataError(display, "", "objects", "expected a list of object entries");
-
-  Build build{scene, {}, {}};
-  auto resolve = [&scene](std::string_view path) { return scene.FindPath(path); };
-  scene.BeginLoad();
-  std::vector<SceneObject*> roots;
-  try {
-    for (const Json& entry : objects) roots.push_back(BuildObject(build, entry, nullptr, display, "", resolve, 0));
-    ApplyPendingFields(build);
-  } catch (...) {
-    scene.EndLoad({});
-    throw;
-  }
-  scene.EndLoad(roots);
+  SceneBuild build(scene, file);
+  build.BuildSome(std::numeric_limits<int>::max());
+  build.Finish();
 }
+
+namespace {
+
+int CountObjects(const Json& entry) {
+  int count = 1;
+  if (entry.is_object() && entry.contains("children") && entry["children"].is_array()) {
+    for (const Json& child : entry["children"]) count += CountObjects(child);
+  }
+  return count;
+}
+
+}  // namespace
+
+struct LevelData::SceneBuild::State {
+  std::string display;
+  Json root;
+  Build build;
+  std::vector<SceneObject*> roots;
+  size_t next = 0;
+  int total = 0;
+  int built = 0;
+  bool open = false;
+};
+
+LevelData::SceneBuild::SceneBuild(Scene& scene, const std::filesystem::path& file)
+    : state_(new State{file.filename().string(), {}, Build{scene, {}, {}}, {}, 0, 0, 0, false}) {
+  State& s = *state_;
+  s.root = ParseFile(file, s.display);
+  if (!s.root.is_object()) throw LevelDataError(s.display, "", "", "a scene file is an object with \"objects\"");
+  for (const auto& [key, value] : s.root.items()) {
+    if (key != "objects" && key != "comment") throw LevelDataError(s.display, "", key, "unknown key of a scene file");
+  }
+  if (!s.root.contains("objects")) s.root["objects"] = Json::array();
+  if (!s.root["objects"].is_array()) throw LevelDataError(s.display, "", "objects", "expected a list of object entries");
+  for (const Json& entry : s.root["objects"]) s.total += CountObjects(entry);
+  scene.BeginLoad();
+  s.open = true;
+}
+
+LevelData::SceneBuild::~SceneBuild() {
+  if (state_ && state_->open) state_->build.scene.EndLoad({});
+}
+
+bool LevelData::SceneBuild::BuildSome(int objects) {
+  State& s = *state_;
+  const Json& entries = s.root["objects"];
+  Scene& scene = s.build.scene;
+  auto resolve = [&scene](std::string_view path) { return scene.FindPath(path); };
+  const long long goal = static_cast<long long>(s.built) + objects;
+  while (s.next < entries.size() && s.built < goal) {
+    const Json& entry = entries[s.next++];
+    s.roots.push_back(BuildObject(s.build, entry, nullptr, s.display, "", resolve, 0));
+    s.built += CountObjects(entry);
+  }
+  return s.next >= entries.size();
+}
+
+void LevelData::SceneBuild::Finish() {
+  State& s = *state_;
+  ApplyPendingFields(s.build);
+  s.open = false;
+  s.build.scene.EndLoad(s.roots);
+}
+
+int LevelData::SceneBuild::objectsTotal() const { return state_->total; }
+int LevelData::SceneBuild::objectsBuilt() const { return state_->built; }
 
 void LevelData::ValidateTemplate(const Json& root, const std::string& file) { CheckObjectTree(root, file, "", 0); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,30 @@ class LevelData {
 
   // Builds every object of a scene file into `scene` and runs their creation hooks.
   static void LoadScene(Scene& scene, const std::filesystem::path& file);
+
+  // A scene file built into a scene that is not running yet, a few objects at a time, so a
+  // loading screen keeps drawing while a big scene loads. No hook runs until Finish.
+  class SceneBuild {
+   public:
+    // Reads and checks the file (the first unit of work). Throws LevelDataError.
+    SceneBuild(Scene& scene, const std::filesystem::path& file);
+    ~SceneBuild();
+    SceneBuild(const SceneBuild&) = delete;
+    SceneBuild& operator=(const SceneBuild&) = delete;
+
+    // Builds whole top-level entries until at least `objects` more objects exist or all are
+    // built; true once all are. Throws LevelDataError.
+    bool BuildSome(int objects);
+    // Sets every field and runs the creation hooks. Throws LevelDataError.
+    void Finish();
+
+    int objectsTotal() const;
+    int objectsBuilt() const;
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+  };
 
   // Checks a template's structure (keys, component types, field names) without building it.
   static void ValidateTemplate(const nlohmann::json& root, const std::string& file);
