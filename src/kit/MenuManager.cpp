@@ -24,10 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "race/PlayerData.h"
-#if __has_include("vehicles/VehicleLook.h")
 #include "vehicles/VehicleLook.h"
-#define KIT_HAS_LOOK 1
-#endif
 
 namespace {
 
@@ -583,17 +580,13 @@ void MenuManager::ApplyRim(int rim, int vehicle) {
 }
 
 void MenuManager::ShowLook(int vehicle, int color, int rim) {
-#ifdef KIT_HAS_LOOK
   engine::SceneObject* display = DisplayVehicle(vehicle);
   VehicleLook* look = display ? display->GetComponent<VehicleLook>() : nullptr;
   if (!look) return;
-  const std::string& name = menuVehicles[vehicle].name;
   // What is not being tried on stays as the bus wears it.
-  look->ApplyBodyColor(color >= 0 ? color : StoredInt("CurrentBodyColor" + name));
-  look->ApplyRim(rim >= 0 ? rim : StoredInt("CurrentRim" + name));
-#else
-  (void)vehicle, (void)color, (void)rim;
-#endif
+  look->ApplyStoredLook();
+  if (color >= 0) look->ApplyBodyColor(color);
+  if (rim >= 0) look->ApplyRim(rim);
 }
 
 void MenuManager::ShowStoredLook(int vehicle) { ShowLook(vehicle, -1, -1); }

@@ -15,6 +15,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -24,6 +26,7 @@
 #include "kit/MenuManager.h"
 #include "race/PlayerData.h"
 #include "race/RaceManager.h"
+#include "vehicles/VehicleLook.h"
 
 namespace {
 
@@ -298,6 +301,45 @@ TEST_F(MenuManagerTest, PlayHandsTheRaceItsSettingsAndTheTrackLoadsBehindItsBar)
   EXPECT_EQ(player->name, "Minibus");
   EXPECT_TRUE(log.Contains("Loading AI Difficulty : Meduim"));
   EXPECT_TRUE(log.Contains("Loading Race Type : SpeedTrap"));
+}
+
+TEST_F(MenuManagerTest, PaintBoughtInTheShopIsWornOnTheMenuBusAndInTheRace) {
+  prefs().SetInt("Currency", 20000);
+  OpenMenu();
+  const VehicleLook* shown = At("Turntable/Showcase/CityBus").GetComponent<VehicleLook>();
+  ASSERT_NE(shown, nullptr);
+  Tap(In("Main Page/Vehicles Button"));
+  Tap(In("Vehicle Page/Paint Button"));
+  // Trying one on shows it; leaving the shop without buying takes it off again.
+  Tap(In("Paint Page/Colours/Colour 5"));
+  EXPECT_EQ(shown->currentBodyColor(), 5);
+  PressBack();
+  EXPECT_EQ(shown->currentBodyColor(), 0);
+
+  Tap(In("Vehicle Page/Paint Button"));
+  Tap(In("Paint Page/Colours/Colour 2"));
+  Tap(In("Paint Page/Colours/Rim 3"));
+  Tap(In("Paint Page/Buy Button"));
+  Tap(In("Prompt/Panel/Accept Button"));
+  EXPECT_EQ(shown->currentBodyColor(), 2);
+  EXPECT_EQ(shown->currentRim(), 3);
+  const engine::Color paint = shown->BodyColorSwatch(2);
+
+  PressBack();
+  Tap(In("Main Page/Tracks Button"));
+  Tap(In("Track Page/Race Button"));
+  ASSERT_TRUE(runner().RunUntil([&] { return scene().name() == "Kit Speedway"; }, 20));
+  RunFrames(2);
+  const engine::SceneObject* player = scene().FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  const VehicleLook* racing = player->GetComponent<VehicleLook>();
+  ASSERT_NE(racing, nullptr);
+  EXPECT_EQ(racing->currentBodyColor(), 2);
+  EXPECT_EQ(racing->currentRim(), 3);
+  ASSERT_FALSE(racing->paintParts.empty());
+  const engine::MeshRenderer* body = racing->paintParts.front().get();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->materials.front()->color, paint) << "the body wears the colour bought";
 }
 
 // The race settings stop at their limits.

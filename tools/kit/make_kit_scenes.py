@@ -63,10 +63,6 @@ TRACK_LINE_UP = [
 
 COLOR_PRICE = 2500
 RIM_PRICE = 4000
-# Used until the buses carry their own paint list: the factory look and five more.
-FALLBACK_COLORS = [("Factory", "#ffffff"), ("Signal Red", "#c8102e"), ("Racing Green", "#1f6f3a"),
-                   ("Ocean Blue", "#1f5fbf"), ("Sunset Orange", "#e8731c"), ("Midnight", "#23263a")]
-FALLBACK_RIMS = ["Factory", "Chrome", "Black", "Gold"]
 
 GOLD_BUTTON = "#d48a00"
 
@@ -122,16 +118,19 @@ def stats_of_fleet():
 
 
 def vehicle_look(name):
-    """The bus template's VehicleLook entry, or None while the buses have none."""
+    """The bus template's VehicleLook entry (tools/make_buses.py puts one on every bus)."""
     template = json.loads((ROOT / "assets" / "resources" / "PlayerVehicles" / f"{name}.json").read_text())
-    return next((c for c in template.get("components", []) if c["type"] == "VehicleLook"), None)
+    return next(c for c in template.get("components", []) if c["type"] == "VehicleLook")
 
 
 def paint_lists():
-    """(colour names and swatches, rim names) every bus offers, in index order."""
+    """(colour names and swatches, rim names) the buses offer, in index order: every bus has the
+    same paints and rims after its own factory colour."""
     look = vehicle_look(VEHICLE_LINE_UP[0][0])
-    if not look:
-        return FALLBACK_COLORS, FALLBACK_RIMS
+    for name, _ in VEHICLE_LINE_UP[1:]:
+        other = vehicle_look(name)
+        assert [c["color"] for c in other["bodyColors"][1:]] == [c["color"] for c in look["bodyColors"][1:]], name
+        assert [r["name"] for r in other["rims"]] == [r["name"] for r in look["rims"]], name
     colors = [(c.get("name", f"Colour {k}"), c.get("color", "#ffffff")) for k, c in enumerate(look["bodyColors"])]
     rims = [r.get("name", f"Rim {k}") for k, r in enumerate(look["rims"])]
     return colors, rims
@@ -140,13 +139,11 @@ def paint_lists():
 def menu_bus(name, active):
     """A bus on the turntable: its looks, its paint (VehicleLook) and a box the drag ray finds."""
     bus = display_bus(name, active=active)
-    look = vehicle_look(name)
-    if look:
-        # The template's references lead from its root; here that root sits on the turntable.
-        look = json.loads(json.dumps(look))
-        for field in ("paintParts", "rimParts"):
-            look[field] = [f"{SHOWCASE}/{name}/{path}" for path in look.get(field, [])]
-        bus.setdefault("components", []).append(look)
+    # The template's references lead from its root; here that root sits on the turntable.
+    look = json.loads(json.dumps(vehicle_look(name)))
+    for field in ("paintParts", "rimParts"):
+        look[field] = [f"{SHOWCASE}/{name}/{path}" for path in look.get(field, [])]
+    bus.setdefault("components", []).append(look)
     design = bus_table(name)
     bus.setdefault("components", []).append({
         "type": "BoxCollider", "center": [0, design["height"] / 2, 0],
@@ -262,13 +259,13 @@ def stats_panel():
     for k, (caption, field) in enumerate([("SPEED", "Speed"), ("ACCELERATION", "Accel"), ("HANDLING", "Handling"),
                                           ("BRAKING", "Braking")]):
         y = 20 + k * 48
-        rows.append(label(f"{field} Label", top_left(20, y, 170, 40), caption, 18, ms.TEXT_DIM, align="MiddleLeft"))
+        rows.append(label(f"{field} Label", top_left(16, y, 140, 40), caption, 17, ms.TEXT_DIM, align="MiddleLeft"))
         bar = image("Bar", full(), ms.GOLD)
         bar["components"][1].update({"imageType": "Filled", "fillMethod": "Horizontal"})
         bar["components"][1]["fillAmount"] = 0
-        rows.append(image(f"{field} Back", top_left(190, y + 10, 170, 20), [1, 1, 1, 0.14], ms.ROUNDED, sliced=True,
+        rows.append(image(f"{field} Back", top_left(160, y + 10, 124, 20), [1, 1, 1, 0.14], ms.ROUNDED, sliced=True,
                           children=[bar]))
-    return panel("Stats", bottom_left(172, MARGIN, 380, 220), rows, active=False)
+    return panel("Stats", bottom_left(172, MARGIN, 300, 220), rows, active=False)
 
 
 def main_page():
@@ -293,7 +290,7 @@ def main_page():
 def vehicle_page():
     return ms.page("Vehicle Page", [
         back(),
-        label("Vehicle Name", bottom_left(180, MARGIN + 232, 640, 70), "", 52, ms.TEXT, align="MiddleLeft"),
+        label("Vehicle Name", top_left(MARGIN + 8, 150, 640, 70), "", 52, ms.TEXT, align="MiddleLeft"),
         big_button("Select Button", bottom_right(MARGIN, MARGIN, 300, 130), "SELECT", menu_call("ChooseVehicle"),
                    ms.GO, size=44),
         big_button("Buy Button", bottom_right(MARGIN, MARGIN, 300, 130), "BUY", menu_call("Buy"), GOLD_BUTTON, size=44,
@@ -332,6 +329,8 @@ def track_page():
 
 
 SWATCH = TOUCH
+SWATCH_GAP = 10
+COLOUR_COLUMNS = 4
 
 
 def swatch(name, x, y, calls, colour, caption):
@@ -344,23 +343,25 @@ def swatch(name, x, y, calls, colour, caption):
 
 
 def paint_page(colors, rims):
-    """The paint shop: colour swatches three to a row, rims two to a row beside them; each
+    """The paint shop: colour swatches four to a row, rims two to a row beside them; each
     shows its price, or "Owned"."""
-    colours_width = 20 + 3 * (SWATCH + 12) + 8
-    rims_width = 20 + 2 * (SWATCH + 12) + 8
+    colours_width = 20 + COLOUR_COLUMNS * (SWATCH + SWATCH_GAP) + 8
+    rims_width = 20 + 2 * (SWATCH + SWATCH_GAP) + 8
     colour_prices = [f"{PAINT}/Colours/Colour {k}/Price Strip/Price" for k in range(len(colors))]
     rim_prices = [f"{PAINT}/Colours/Rim {k}/Price Strip/Price" for k in range(len(rims))]
     buttons = []
     for k, (name, hex_colour) in enumerate(colors):
-        row, column = divmod(k, 3)
-        buttons.append(swatch(f"Colour {k}", 20 + column * (SWATCH + 12), 52 + row * (SWATCH + 12),
-                              menu_call("SelectColor", k), hex_colour, "" if k else "FACTORY"))
+        row, column = divmod(k, COLOUR_COLUMNS)
+        # Each bus has a factory colour of its own: that swatch names it rather than shows one.
+        buttons.append(swatch(f"Colour {k}", 20 + column * (SWATCH + SWATCH_GAP), 52 + row * (SWATCH + SWATCH_GAP),
+                              menu_call("SelectColor", k), hex_colour if k else ms.CARD, "" if k else "FACTORY"))
     for k, name in enumerate(rims):
         row, column = divmod(k, 2)
-        buttons.append(swatch(f"Rim {k}", colours_width + 20 + column * (SWATCH + 12), 52 + row * (SWATCH + 12),
+        buttons.append(swatch(f"Rim {k}", colours_width + 20 + column * (SWATCH + SWATCH_GAP),
+                              52 + row * (SWATCH + SWATCH_GAP),
                               menu_call("SelectRim", k), ms.CARD, name.upper()))
-    rows = max((len(colors) + 2) // 3, (len(rims) + 1) // 2)
-    shop = panel("Colours", top_right(MARGIN, 190, colours_width + rims_width, 52 + rows * (SWATCH + 12) + 8), [
+    rows = max(-(-len(colors) // COLOUR_COLUMNS), -(-len(rims) // 2))
+    shop = panel("Colours", top_right(MARGIN, 196, colours_width + rims_width, 52 + rows * (SWATCH + SWATCH_GAP) + 4), [
         label("Colours Heading", top_left(20, 8, 360, 40), "BODY COLOUR", ms.SMALL, ms.TEXT_DIM, align="MiddleLeft"),
         label("Rims Heading", top_left(colours_width + 20, 8, 240, 40), "RIMS", ms.SMALL, ms.TEXT_DIM,
               align="MiddleLeft"),
@@ -457,14 +458,14 @@ def shared():
     item on show (or the cart of the paint shop), and the arrows."""
     return [
         label("Menu State", ms.top_centre(MARGIN, 560, 90), "", ms.HEADING, ms.GOLD),
-        pill("Currency", top_right(MARGIN, MARGIN, 300, 90), children=[
+        pill("Currency", top_right(MARGIN, MARGIN, 330, 90), children=[
             label("Amount", full(12), "", 38, ms.GOLD, align="MiddleRight")]),
-        pill("Lock", top_right(MARGIN, 130, 300, 60), colour=(0.5, 0.06, 0.04, 0.85), active=False, children=[
+        pill("Lock", top_right(MARGIN, 130, 330, 60), colour=(0.5, 0.06, 0.04, 0.85), active=False, children=[
             ms.icon("Icon", left_centre(14, 0, 40, 40), "textures/ui/menu/Lock.png", ms.LOCKED),
-            label("Text", left_centre(60, 0, 120, 60), "LOCKED", 22, ms.LOCKED, align="MiddleLeft")]),
-        pill("Cart", top_right(MARGIN, 130, 300, 60), colour=(0.04, 0.20, 0.10, 0.85), active=False, children=[
+            label("Text", left_centre(58, 0, 110, 60), "LOCKED", 20, ms.LOCKED, align="MiddleLeft")]),
+        pill("Cart", top_right(MARGIN, 130, 330, 60), colour=(0.04, 0.20, 0.10, 0.85), active=False, children=[
             label("Text", left_centre(18, 0, 120, 60), "CART", 22, ms.OWNED, align="MiddleLeft")]),
-        label("Item Price", top_right(MARGIN + 14, 130, 200, 60), "", 30, ms.GOLD, align="MiddleRight"),
+        label("Item Price", top_right(MARGIN + 14, 130, 180, 60), "", 28, ms.GOLD, align="MiddleRight"),
         round_button("Previous Arrow", left_centre(MARGIN, -86, ms.ICON, ms.ICON), "\u2190",
                      menu_call("PreviousArrow"), ms.PRIMARY, size=64, active=False),
         round_button("Next Arrow", right_centre(MARGIN, -86, ms.ICON, ms.ICON), "\u2192", menu_call("NextArrow"),
@@ -528,9 +529,9 @@ def menu_scene():
     stats = stats_of_fleet()
     colors, rims = paint_lists()
     paint, colour_prices, rim_prices = paint_page(colors, rims)
-    camera_at = (-3.2, 5.0, -15.0)
+    camera_at = (-3.0, 5.6, -19.5)
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": list(camera_at),
-              "rotation": look_at(camera_at, (4.2, 1.4, 0)), "components": [
+              "rotation": look_at(camera_at, (5.6, 1.0, 0)), "components": [
                   {"type": "Camera", "fieldOfView": 55, "farClipPlane": 600},
                   {"type": "AudioListener"}]}
     buses = [menu_bus(name, active=k == 0) for k, (name, _) in enumerate(VEHICLE_LINE_UP)]
