@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UILayout.h"
 #include "race/RaceManager.h"
@@ -318,6 +319,7 @@ void RaceUI::WrongwayUI() {
 }
 
 void RaceUI::VehicleGUI() {
+  if (engine::Graphics::drawsNothing()) return;  // gauges nobody reads
   // A bus's gauges, or a bike's; with both, the bike's are written last and stay.
   bool shown = false;
   float needleSpeed = 0;

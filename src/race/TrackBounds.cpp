@@ -49,11 +49,17 @@ bool TrackBounds::OutOfBounds(const Statistics& racer) const {
 void TrackBounds::OnUpdate() {
   RaceManager* race = RaceManager::instance.get();
   if (!race || !race->raceStarted) return;
-  if (racersAt_ != engine::Scene::structureRevision()) {
-    racers_ = scene().FindComponents<Statistics>();
-    racersAt_ = engine::Scene::structureRevision();
+  // Every racer of the scene, found again only when components come or go; those on active
+  // objects are the ones watched this frame.
+  if (racersAt_ != engine::Scene::componentsRevision()) {
+    racers_ = scene().FindComponents<Statistics>(true);
+    racersAt_ = engine::Scene::componentsRevision();
   }
+  active_.clear();
   for (Statistics* racer : racers_) {
+    if (engine::IsLiveOnActiveObject(racer)) active_.push_back(racer);
+  }
+  for (Statistics* racer : active_) {
     // A knocked-out racer keeps its collision-free layer, which a respawn would undo.
     if (racer->knockedOut || !racer->lastPassedNode || !OutOfBounds(*racer)) continue;
     race->RespawnRacer(&racer->object(), racer->lastPassedNode.get(), 3);

@@ -27,7 +27,7 @@ class TrackBounds : public engine::Component {
  private:
   // Per racer, the node that last showed it on the route: where the next search starts.
   mutable std::unordered_map<const Statistics*, size_t> lastNear_;
-  // The racers, found again only when the scene's structure has changed.
   std::vector<Statistics*> racers_;
   unsigned long long racersAt_ = ~0ull;
+  std::vector<Statistics*> active_;
 };

@@ -27,6 +27,7 @@ void WaypointCircuit::CachePositionsAndDistances() {
   const size_t count = waypointList.items.size();
   points.assign(count + 1, Vec3(0));
   distances.assign(count + 1, 0.0f);
+  sortedFor_ = nullptr;
   if (count == 0) return;
   float accumulated = 0;
   for (size_t k = 0; k <= count; ++k) {
@@ -52,8 +53,19 @@ Vec3 WaypointCircuit::GetRoutePosition(float dist) {
   float d = 0;
   if (length_ > 0) d = std::clamp(dist - std::floor(dist / length_) * length_, 0.0f, length_);
 
+  // The first point at or past d: the distances climb along the route, so a binary search
+  // finds it (a table that does not climb, typed by hand, is walked as before).
+  if (sortedFor_ != distances.data() || sortedCount_ != distances.size()) {
+    sorted_ = std::is_sorted(distances.begin(), distances.end());
+    sortedFor_ = distances.data();
+    sortedCount_ = distances.size();
+  }
   int point = 0;
-  while (point < count && distances[point] < d) ++point;
+  if (sorted_) {
+    point = static_cast<int>(std::lower_bound(distances.begin(), distances.begin() + count, d) - distances.begin());
+  } else {
+    while (point < count && distances[point] < d) ++point;
+  }
 
   p1n = (point - 1 + count) % count;
   p2n = point;

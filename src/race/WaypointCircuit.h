@@ -74,4 +74,9 @@ class WaypointCircuit : public engine::Component {
 
  private:
   float length_ = 0;
+  // Whether `distances` climbs, worked out once for the table it was worked out for (kept,
+  // like the length, while the table is; CachePositionsAndDistances makes a new one).
+  bool sorted_ = false;
+  const float* sortedFor_ = nullptr;
+  size_t sortedCount_ = 0;
 };

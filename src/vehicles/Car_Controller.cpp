@@ -14,6 +14,7 @@
 #include "engine/physics/ParticleEmitter.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Graphics.h"
 #include "audio/SoundManager.h"
 #include "cameras/CameraManager.h"
 #include "race/RaceManager.h"
@@ -185,7 +186,8 @@ void Car_Controller::OnUpdate() {
 }
 
 void Car_Controller::WheelAllignment() {
-  if (!HasWheels()) return;
+  // The wheel models only show the wheels: nothing to place when nothing is drawn.
+  if (!HasWheels() || engine::Graphics::drawsNothing()) return;
   for (size_t i = 0; i < 4; ++i) {
     if (!wheeltransformList[i]) continue;
     engine::Vec3 position;

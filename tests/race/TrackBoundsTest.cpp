@@ -69,20 +69,29 @@ TEST_F(TrackBoundsTest, WithoutARouteNoRacerIsOut) {
   EXPECT_FALSE(OutAt({5000, -5000, 0})) << "no nodes";
 }
 
-TEST_F(TrackBoundsTest, ARacerOffTheRouteIsPutBackAtItsLastNodeUnlessKnockedOut) {
+TEST_F(TrackBoundsTest, ARacerOffTheRouteIsPutBackAtItsLastNodeUnlessKnockedOutOrInactive) {
   auto* manager = Create("RaceManager")->AddComponent<RaceManager>();
   RunFrames(1);
   manager->raceStarted = true;
   Statistics* out = Create("Knocked out")->AddComponent<Statistics>();
-  out->path = racer->path;
   out->knockedOut = true;
-  for (Statistics* stats : {racer, out}) {
+  Statistics* parked = Create("Parked")->AddComponent<Statistics>();
+  parked->object().SetActive(false);
+  const Vec3 away(-500, 0, -500);
+  for (Statistics* stats : {racer, out, parked}) {
+    stats->path = racer->path;
     stats->lastPassedNode = racer->path[1];
-    stats->transform().SetPosition({-500, 0, -500});
+    stats->transform().SetPosition(away);
   }
   RunFrames(1);
-  EXPECT_LT(glm::distance(racer->transform().position(), racer->path[1]->transform().position()), 15.0f);
-  EXPECT_EQ(out->transform().position(), Vec3(-500, 0, -500));
+  const Vec3 node = racer->path[1]->transform().position();
+  EXPECT_LT(glm::distance(racer->transform().position(), node), 15.0f);
+  EXPECT_EQ(out->transform().position(), away);
+  EXPECT_EQ(parked->transform().position(), away);
+
+  parked->object().SetActive(true);
+  RunFrames(1);
+  EXPECT_LT(glm::distance(parked->transform().position(), node), 15.0f) << "watched again once active";
 }
 
 }  // namespace

@@ -36,6 +36,33 @@ TEST_F(WaypointCircuitTest, CreationCachesTheClosedPolyline) {
   EXPECT_EQ(circuit->Length(), 40);
 }
 
+// A query lands in the span that ends at the first point at or past the distance, whether the
+// table climbs (it always does when made from the nodes) or was typed by hand and does not.
+TEST_F(WaypointCircuitTest, AQueryEndsAtTheFirstPointAtOrPastTheDistance) {
+  struct Case {
+    std::vector<float> distances;
+    float dist;
+    int point;
+  };
+  const Case cases[] = {
+      {{0, 10, 20, 30, 40}, 20, 2},
+      {{0, 10, 20, 30, 40}, 20.5f, 3},
+      {{0, 10, 20, 30, 40}, 0, 0},
+      {{0, 10, 20, 30, 40}, 39.9f, 4},
+      {{0, 30, 5, 40, 50}, 20, 1},  // not climbing: the first at or past 20 is the second
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "distance " << c.dist << " in a table ending " << c.distances.back());
+    // A table of its own each time, as a level file gives it.
+    WaypointCircuit* copy = MakeCircuit(scene(), Square());
+    copy->distances = c.distances;
+    copy->SetLength(c.distances.back());
+    copy->GetRoutePosition(c.dist);
+    EXPECT_EQ(copy->p2n, c.point % 4);
+    EXPECT_EQ(copy->p1n, (c.point + 3) % 4);
+  }
+}
+
 TEST_F(WaypointCircuitTest, RoutePositionsOnTheSquare) {
   WaypointCircuit* circuit = MakeCircuit(scene(), Square());
   struct Case {

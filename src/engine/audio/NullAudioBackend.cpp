@@ -10,11 +10,19 @@ VoiceId NullAudioBackend::CreateVoice() {
   return id;
 }
 
-void NullAudioBackend::DestroyVoice(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::DestroyVoice(VoiceId voice) {
+  if (voice == lastId_) lastVoice_ = nullptr;
+  voices_.erase(voice);
+}
 
 NullAudioBackend::Voice* NullAudioBackend::Get(VoiceId voice) {
+  // A source sets all of a voice's settings one after another every frame: one search serves.
+  if (lastVoice_ && voice == lastId_) return lastVoice_;
   auto it = voices_.find(voice);
-  return it == voices_.end() ? nullptr : &it->second;
+  if (it == voices_.end()) return nullptr;
+  lastId_ = voice;
+  lastVoice_ = &it->second;
+  return lastVoice_;
 }
 
 const NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) const {

@@ -26,6 +26,10 @@ class NullAudioBackend final : public AudioBackend {
     float startOffset = 0;
   };
 
+  NullAudioBackend() = default;
+  NullAudioBackend(const NullAudioBackend&) = delete;
+  NullAudioBackend& operator=(const NullAudioBackend&) = delete;
+
   VoiceId CreateVoice() override;
   void DestroyVoice(VoiceId voice) override;
   void SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) override;
@@ -57,6 +61,8 @@ class NullAudioBackend final : public AudioBackend {
   Voice* Get(VoiceId voice);
 
   std::map<VoiceId, Voice> voices_;
+  VoiceId lastId_ = 0;
+  Voice* lastVoice_ = nullptr;  // voices_[lastId_], found last; a map's entries stay put
   VoiceId next_ = 1;
   Vec3 listenerPosition_{0, 0, 0};
   Quat listenerRotation_{1, 0, 0, 0};

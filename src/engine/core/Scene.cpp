@@ -49,7 +49,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 
 void Scene::Destroy(SceneObject* object) {
   if (!object || object->destroyed_) return;
-  StructureChanged();
+  ComponentsChanged();
   std::vector<SceneObject*> subtree{object};
   object->CollectSubtree(subtree);
   for (SceneObject* o : subtree) {
@@ -61,7 +61,7 @@ void Scene::Destroy(SceneObject* object) {
 
 void Scene::Destroy(Component* component) {
   if (!component || component->destroyed_) return;
-  StructureChanged();
+  ComponentsChanged();
   StopSequences(component);
   destroyComponents_.push_back(component);
   component->destroyed_ = true;
@@ -138,12 +138,12 @@ void Scene::CollectAll(std::vector<SceneObject*>& out) const {
 void Scene::Register(Component* component) {
   component->sequence_ = nextComponentSequence++;
   added_.push_back(component);
-  StructureChanged();
+  ComponentsChanged();
 }
 
 void Scene::MergeAdded() {
   if (added_.empty()) return;
-  StructureChanged();  // the update order of the new components is settled
+  ComponentsChanged();  // the update order of the new components is settled
   for (Component* c : added_) {
     auto at = std::upper_bound(components_.begin(), components_.end(), c, [](const Component* a, const Component* b) {
       return RunsBefore(a, b, a->sequence_, b->sequence_);
@@ -340,7 +340,7 @@ void Scene::FlushDestroyed() {
   // Destroy hooks may destroy more; what they destroy waits for the next round, so each round
   // frees exactly what it called the hooks for.
   for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
-    StructureChanged();
+    ComponentsChanged();
     std::vector<Component*> components;
     components.swap(destroyComponents_);
     for (Component* c : components) {
@@ -392,7 +392,7 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::Unlink(SceneObject* object) {
-  StructureChanged();
+  ComponentsChanged();
   auto& list = object->parent_ ? object->parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), object), list.end());
 }
@@ -437,6 +437,7 @@ void Scene::Adopt(std::unique_ptr<SceneObject> root, std::vector<std::unique_ptr
       if (c->enabledCalled_ && !c->started_) pendingStart_.emplace_back(c.get());
     }
   }
+  ComponentsChanged();
   root->BecomeRoot();
   roots_.push_back(root.get());
   objects_.push_back(std::move(root));

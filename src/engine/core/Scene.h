@@ -60,11 +60,16 @@ class Scene {
   // destroyed) in any scene, so a find answered once, a miss included, holds while this is
   // unchanged. Writing `name` or `tag` is not a structure change: look again after renaming.
   static unsigned long long structureRevision() { return structure_; }
-  // Components of a kind on active objects, in update order.
+  // Advanced by every change to the scenes' lists of components (one added, one destroyed,
+  // or the new ones taking their places in the update order), but not by activation: a list
+  // found with inactive objects included holds while this is unchanged.
+  static unsigned long long componentsRevision() { return components_revision_; }
+  // Components of a kind on active objects (or, when asked, on every live object), in update
+  // order.
   template <class T>
   T* FindComponent() const;
   template <class T>
-  std::vector<T*> FindComponents() const;
+  std::vector<T*> FindComponents(bool includeInactive = false) const;
 
   template <class T>
   T* system() const {
@@ -150,7 +155,12 @@ class Scene {
   int loadDepth_ = 0;
   bool inSequencePass_ = false;
   static void StructureChanged() { ++structure_; }
+  static void ComponentsChanged() {
+    ++structure_;
+    ++components_revision_;
+  }
   static inline unsigned long long structure_ = 0;
+  static inline unsigned long long components_revision_ = 0;
 };
 
 bool IsLiveOnActiveObject(const Component* component);
@@ -168,12 +178,12 @@ T* Scene::FindComponent() const {
 }
 
 template <class T>
-std::vector<T*> Scene::FindComponents() const {
+std::vector<T*> Scene::FindComponents(bool includeInactive) const {
   std::vector<T*> found;
   TypeMatch<T> match;
   for (const auto* list : {&components_, &added_}) {
     for (Component* c : *list) {
-      if (!IsLiveOnActiveObject(c)) continue;
+      if (includeInactive ? c->destroyed() || c->object().IsDestroyed() : !IsLiveOnActiveObject(c)) continue;
       if (T* typed = match(c)) found.push_back(typed);
     }
   }

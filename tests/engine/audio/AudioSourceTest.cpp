@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AudioTest.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/LevelData.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,32 @@ namespace engine::audio_test {
 namespace {
 
 using SourceTest = AudioTest;
+
+// The silent backend keeps each voice's settings apart however the calls interleave, and a
+// voice once destroyed takes no more settings, even right after it was the one last set.
+TEST(NullAudioBackendTest, SettingsReachTheirOwnVoiceAndNeverADestroyedOne) {
+  NullAudioBackend backend;
+  const VoiceId a = backend.CreateVoice();
+  const VoiceId b = backend.CreateVoice();
+  backend.SetVolume(a, 0.25f);
+  backend.SetVolume(b, 0.5f);
+  backend.SetPitch(a, 2);
+  ASSERT_NE(backend.Find(a), nullptr);
+  EXPECT_EQ(backend.Find(a)->volume, 0.25f);
+  EXPECT_EQ(backend.Find(a)->pitch, 2);
+  EXPECT_EQ(backend.Find(b)->volume, 0.5f);
+  EXPECT_EQ(backend.Find(b)->pitch, 1);
+
+  backend.DestroyVoice(a);
+  backend.SetVolume(a, 1);
+  backend.SetPosition(a, {1, 2, 3});
+  EXPECT_EQ(backend.Find(a), nullptr);
+  EXPECT_EQ(backend.voiceCount(), 1u);
+  const VoiceId c = backend.CreateVoice();
+  backend.SetVolume(c, 0.75f);
+  EXPECT_EQ(backend.Find(c)->volume, 0.75f);
+  EXPECT_EQ(backend.Find(b)->volume, 0.5f);
+}
 
 TEST_F(SourceTest, PlayStartsAVoiceWithTheSourcesSettings) {
   auto clip = Clip(1);

@@ -208,6 +208,9 @@ TEST_F(LifecycleTest, FindsObjectsByTagNameAndComponentSkippingInactiveOnes) {
   EXPECT_EQ(scene().FindPath("Track/Hidden"), hidden) << "a path finds inactive objects too";
   EXPECT_EQ(scene().FindComponent<Recorder>(), r);
   EXPECT_EQ(scene().FindComponents<Recorder>().size(), 1u);
+  EXPECT_EQ(scene().FindComponents<Recorder>(true).size(), 2u) << "inactive ones when asked";
+  scene().Destroy(r);
+  EXPECT_EQ(scene().FindComponents<Recorder>(true).size(), 1u) << "never a destroyed one";
   EXPECT_EQ(path->Path(), "Track/Path");
 }
 
@@ -260,7 +263,8 @@ TEST_F(LifecycleTest, FindingComponentsByKindSeesEveryTypeThatIsOne) {
 }
 
 // A find may be kept while the structure revision stands still: every change that can alter
-// a find's answer must move it, and a pose write (every frame for every racer) must not.
+// a find's answer must move it, and a pose write (every frame for every racer) must not. The
+// components revision moves only with the lists of components, not with activation.
 TEST_F(LifecycleTest, TheStructureRevisionMovesWithEveryChangeAFindCanSee) {
   SceneObject* track = Create("Track");
   SceneObject* node = Create("Node", track);
@@ -270,26 +274,28 @@ TEST_F(LifecycleTest, TheStructureRevisionMovesWithEveryChangeAFindCanSee) {
   struct Step {
     const char* what;
     std::function<void()> change;
-    bool moves;
+    bool structure, components;
   };
   const Step steps[] = {
-      {"an object made", [&] { Create("New"); }, true},
-      {"a component added", [&] { Add(node, "node"); }, true},
-      {"the added components merged", [&] { scene().RunPendingStarts(); }, true},
-      {"deactivated", [&] { track->SetActive(false); }, true},
-      {"activated", [&] { track->SetActive(true); }, true},
-      {"reparented", [&] { node->SetParent(spare); }, true},
-      {"a component destroyed", [&] { scene().Destroy(doomed); }, true},
-      {"an object destroyed", [&] { scene().Destroy(track); }, true},
-      {"the destroyed freed", [&] { scene().FlushDestroyed(); }, true},
-      {"moved", [&] { spare->transform().SetPosition({1, 2, 3}); }, false},
-      {"found", [&] { (void)scene().Find("Spare"); }, false},
-      {"activated again, already active", [&] { spare->SetActive(true); }, false},
+      {"an object made", [&] { Create("New"); }, true, false},
+      {"a component added", [&] { Add(node, "node"); }, true, true},
+      {"the added components merged", [&] { scene().RunPendingStarts(); }, true, true},
+      {"deactivated", [&] { track->SetActive(false); }, true, false},
+      {"activated", [&] { track->SetActive(true); }, true, false},
+      {"reparented", [&] { node->SetParent(spare); }, true, false},
+      {"a component destroyed", [&] { scene().Destroy(doomed); }, true, true},
+      {"an object destroyed", [&] { scene().Destroy(track); }, true, true},
+      {"the destroyed freed", [&] { scene().FlushDestroyed(); }, true, true},
+      {"moved", [&] { spare->transform().SetPosition({1, 2, 3}); }, false, false},
+      {"found", [&] { (void)scene().Find("Spare"); }, false, false},
+      {"activated again, already active", [&] { spare->SetActive(true); }, false, false},
   };
   for (const Step& step : steps) {
-    const unsigned long long before = engine::Scene::structureRevision();
+    const unsigned long long structure = engine::Scene::structureRevision();
+    const unsigned long long components = engine::Scene::componentsRevision();
     step.change();
-    EXPECT_EQ(engine::Scene::structureRevision() != before, step.moves) << step.what;
+    EXPECT_EQ(engine::Scene::structureRevision() != structure, step.structure) << step.what;
+    EXPECT_EQ(engine::Scene::componentsRevision() != components, step.components) << step.what;
   }
 }
 
