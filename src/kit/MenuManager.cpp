@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/SoundManager.h"
+#include "effects/GraphicsQuality.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/Application.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -183,7 +185,7 @@ void MenuManager::OnStart() {
   state = State::Main;
   CycleVehicles();
   BindSettings();
-  if (graphicLevel && Stored("GraphicLevel")) graphicLevel->SetValueWithoutNotify(StoredInt("GraphicLevel"));
+  if (graphicLevel) graphicLevel->SetValueWithoutNotify(GraphicsQuality::StoredLevel());
   selectedColorID = selectedRimID = selectedUpgradeID = -1;
   _autoRotate = autoRotateVehicles;
   SyncTrackSettings();
@@ -606,10 +608,11 @@ void MenuManager::RevertCustomizationChanges() {
 // ---- settings ---------------------------------------------------------------------------------
 
 void MenuManager::SetGraphicsQuality(int level) {
-  if (graphicLevel) {
-    graphicLevel->SetValueWithoutNotify(level);
-    level = graphicLevel->value();
-  }
+  level = std::clamp(level, static_cast<int>(GraphicsQuality::Low), static_cast<int>(GraphicsQuality::High));
+  if (graphicLevel) graphicLevel->SetValueWithoutNotify(level);
+  // The renderer takes a new level at once; there is nothing costly to put off until later, so
+  // applyExpensiveGraphicChanges changes nothing here.
+  engine::Graphics::SetQuality(GraphicsQuality::SettingsFor(level));
   StoreInt("GraphicLevel", level);
 }
 

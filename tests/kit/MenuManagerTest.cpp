@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Dropdown.h"
@@ -475,6 +476,7 @@ TEST_F(MenuManagerTest, TheSettingsControlsStoreTheirKeysAndShowThemNextTime) {
   EXPECT_EQ(prefs().GetString("PlayerName"), "Bea");
   At(panel + "Graphics").GetComponent<engine::ui::Dropdown>()->SetValue(0);
   EXPECT_EQ(prefs().GetInt("GraphicLevel"), 0);
+  EXPECT_FALSE(engine::Graphics::quality().shadows) << "the low level takes the sun's shadows away at once";
   Flip(panel + "Tilt Toggle");
   EXPECT_EQ(prefs().GetString("MobileControlType"), "Tilt");
   EXPECT_FALSE(At(panel + "Touch Toggle").GetComponent<engine::ui::Toggle>()->isOn());

@@ -553,7 +553,8 @@ def menu_scene():
         loading_page(),
         prompt(),
     ], components=[menu_manager(stats, colors, rims, colour_prices, rim_prices)])
-    return {"objects": [*environment(camera), turntable(buses), sound, ms.event_system(), menu]}
+    quality = {"name": "Graphics Quality", "components": [{"type": "GraphicsQuality"}]}
+    return {"objects": [*environment(camera), quality, turntable(buses), sound, ms.event_system(), menu]}
 
 
 def write(name, scene):
