@@ -304,11 +304,11 @@ def track_page():
     def info(name, y, caption, value, size=ms.BODY, colour=ms.TEXT):
         return [label(f"{name} Caption", top_left(306, y, 150, 40), caption, 20, ms.TEXT_DIM, align="MiddleLeft"),
                 label(name, top_left(440, y, 300, 40), value, size, colour, align="MiddleLeft")]
-    card = panel("Card", top_left(172, 132, 760, 196), [
-        image("Picture", top_left(12, 12, 280, 172), [1, 1, 1, 1], ms.ROUNDED),
-        label("Track Name", top_left(306, 10, 440, 60), "", ms.HEADING, ms.GOLD, align="MiddleLeft"),
-        *info("Track Length", 80, "LENGTH", ""),
-        *info("Best Time", 128, "BEST LAP", "--:--:--", colour=ms.OWNED),
+    card = panel("Card", top_left(172, 146, 730, 182), [
+        image("Picture", top_left(12, 12, 254, 158), [1, 1, 1, 1], ms.ROUNDED),
+        label("Track Name", top_left(306, 10, 410, 60), "", ms.HEADING, ms.GOLD, align="MiddleLeft"),
+        *info("Track Length", 76, "LENGTH", ""),
+        *info("Best Time", 122, "BEST LAP", "--:--:--", colour=ms.OWNED),
     ])
     row = 30 + TOUCH
     # Held to the bottom edge: a wide phone's shorter canvas brings it up to the card, not over it.
