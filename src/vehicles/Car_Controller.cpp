@@ -339,7 +339,8 @@ void Car_Controller::Traction() {
 }
 
 void Car_Controller::SteeringWheel() {
-  if (!steeringWheel) return;
+  // Turned only to be seen.
+  if (!steeringWheel || engine::Graphics::drawsNothing()) return;
   engine::Transform& wheel = steeringWheel->transform();
   const engine::Quat target = transform().rotation() * engine::math::FromEuler({10, 0, -2 * Wheel(0).steerAngle});
   const float t = Clamp01(5 * engine::Time::deltaTime());

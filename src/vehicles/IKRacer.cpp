@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/render/Graphics.h"
 #include "vehicles/Car_Controller.h"
 #include "vehicles/Motorbike_Controller.h"
 
@@ -34,12 +35,14 @@ void IKRacer::OnCreate() {
 }
 
 void IKRacer::OnUpdate() {
-  transform().localPosition = seatPosition;
   if (const Motorbike_Controller* bike = bike_controller.get()) {
     steer = bike->steerInput;
   } else if (const Car_Controller* car = car_controller.get()) {
     steer = car->steerInput;
   }
+  // The figure is only there to be seen; a run that draws nothing leaves it be.
+  if (engine::Graphics::drawsNothing()) return;
+  transform().localPosition = seatPosition;
   if (!driverLookTarget) return;
   // The head follows the steering a little behind it.
   engine::Transform& look = driverLookTarget->transform();
@@ -49,6 +52,7 @@ void IKRacer::OnUpdate() {
 }
 
 void IKRacer::OnLateUpdate() {
+  if (engine::Graphics::drawsNothing()) return;
   const engine::HumanoidRig* rig = animator.get();
   if (!rig || !leftHandRef || !rightHandRef) return;
   const engine::SceneObject* left = rig->EndBone(engine::AvatarIKGoal::LeftHand);

@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/Transform.h"
+#include "engine/render/Graphics.h"
 
 namespace engine {
 namespace {
@@ -41,7 +42,11 @@ void HumanoidRig::OnCreate() { RememberRestPose(); }
 
 // A bone is remembered as it stands the first time the rig sees it.
 
-void HumanoidRig::OnLateUpdate() { Pose(); }
+void HumanoidRig::OnLateUpdate() {
+  // A pose is only there to be seen: a run that draws nothing leaves the figure as built.
+  if (Graphics::drawsNothing()) return;
+  Pose();
+}
 
 void HumanoidRig::RememberRestPose() {
   for (const Ref<SceneObject>* bone : {&head, &leftUpperArm, &leftLowerArm, &leftHand, &rightUpperArm, &rightLowerArm,

@@ -30,8 +30,8 @@ class IKListener {
 // animation: every limb is a two-bone chain (upper arm, forearm, hand; thigh, shin, foot)
 // that reaches for its goal's position and takes its rotation, and the head turns to look at
 // a point. Every frame, after the updates, the bones go back to the pose they were built in,
-// the listeners on the rig's object set this frame's goals, and the rig solves them. Goals
-// and weights last one frame.
+// the listeners on the rig's object set this frame's goals, and the rig solves them (unless
+// the run draws nothing). Goals and weights last one frame.
 class HumanoidRig : public Component {
  public:
   Ref<SceneObject> head;

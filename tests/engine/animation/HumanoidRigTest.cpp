@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/animation/HumanoidRig.h"
+#include "engine/render/Graphics.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -95,6 +96,24 @@ TEST_F(HumanoidRigTest, GoalsLastOneFrameAndTheBuiltPoseComesBackWithout) {
   goals->place = nullptr;
   RunFrames(1);
   EXPECT_NEAR(glm::length(hand->transform().position() - rest), 0, 1e-5f);
+}
+
+TEST_F(HumanoidRigTest, ARunThatDrawsNothingLeavesTheFigureAsBuilt) {
+  struct Restore {
+    ~Restore() { engine::Graphics::SetDrawsNothing(false); }
+  } restore;
+  const Vec3 rest = hand->transform().position();
+  const Vec3 grip{0.3f, 1.2f, 0.4f};
+  goals->place = [&](HumanoidRig& r) {
+    r.SetIKPosition(AvatarIKGoal::RightHand, grip);
+    r.SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+  };
+  engine::Graphics::SetDrawsNothing(true);
+  RunFrames(1);
+  EXPECT_NEAR(glm::length(hand->transform().position() - rest), 0, 1e-6f);
+  engine::Graphics::SetDrawsNothing(false);
+  RunFrames(1);
+  EXPECT_NEAR(glm::length(hand->transform().position() - grip), 0, 2e-4f) << "and posed again once drawn";
 }
 
 TEST_F(HumanoidRigTest, TheHeadTurnsToLookAtItsPointByItsWeight) {
