@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Graphics.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -92,7 +93,9 @@ std::shared_ptr<const Texture> Texture::LoadOrError(std::string_view path, std::
   if (Resources::HasCurrent()) {
     if (const auto file = Resources::Current().Resolve(path)) {
       if (auto it = Cache().find(file->string()); it != Cache().end()) {
-        if (auto texture = it->second.lock()) return texture;
+        // One read while nothing was drawn has no pixels: read it again for drawing.
+        auto texture = it->second.lock();
+        if (texture && (texture->hasPixels() || Graphics::drawsNothing())) return texture;
       }
     }
   }
@@ -121,9 +124,14 @@ std::shared_ptr<Texture> Texture::Decode(std::string textureName, const std::str
     error = std::string("not a readable image (") + stbi_failure_reason() + ")";
     return nullptr;
   }
+  error.clear();
+  if (Graphics::drawsNothing()) {
+    // Read whole, so a broken file fails the same, but only the renderer reads the pixels.
+    stbi_image_free(data);
+    return std::shared_ptr<Texture>(new Texture(std::move(textureName), width, height));
+  }
   std::vector<std::uint8_t> rgba(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   stbi_image_free(data);
-  error.clear();
   return std::make_shared<Texture>(std::move(textureName), width, height, std::move(rgba));
 }
 

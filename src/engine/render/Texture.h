@@ -28,11 +28,13 @@ class Texture {
   static std::shared_ptr<const Texture> Load(std::string_view path);
   static std::shared_ptr<const Texture> LoadOrError(std::string_view path, std::string& error);
   // An image file's bytes (PNG, JPEG, TGA, BMP); nullptr and the reason when they do not decode.
+  // In a run that draws nothing the image is read and checked but its pixels are not kept.
   static std::shared_ptr<Texture> Decode(std::string textureName, const std::string& bytes, std::string& error);
 
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  bool hasPixels() const { return !pixels_.empty() || width_ * height_ == 0; }
   // Four bytes a pixel; a buffer of another length is refused with an error line.
   void SetPixels(std::vector<std::uint8_t> rgba);
   std::uint64_t version() const { return version_; }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/render/MeshRenderer.h"
 #include "support/EngineTest.h"
 
@@ -30,6 +34,28 @@ TEST_F(MaterialTest, AMaterialFileGivesShaderValuesAndTexture) {
   const auto& px = body->mainTexture->pixels();
   EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{0, 0, 255, 255}));
   EXPECT_EQ(body->queue(), engine::Shader::kGeometryQueue);
+}
+
+// A run that draws nothing reads and checks its images but keeps no pixels; once something
+// draws, the same image is read again with them.
+TEST_F(MaterialTest, ATextureReadWhileNothingIsDrawnKeepsItsSizeButNoPixels) {
+  struct Restore {
+    ~Restore() { engine::Graphics::SetDrawsNothing(false); }
+  } restore;
+  engine::Graphics::SetDrawsNothing(true);
+  auto unseen = engine::Texture::Load("textures/checker.png");
+  ASSERT_NE(unseen, nullptr);
+  EXPECT_EQ(unseen->width(), 2);
+  EXPECT_TRUE(unseen->pixels().empty());
+  std::string error;
+  EXPECT_EQ(engine::Texture::LoadOrError("textures/garbage.png", error), nullptr) << "a broken image still fails";
+  EXPECT_FALSE(error.empty());
+
+  engine::Graphics::SetDrawsNothing(false);
+  auto seen = engine::Texture::Load("textures/checker.png");
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->pixels().size(), static_cast<size_t>(seen->width() * seen->height() * 4));
+  EXPECT_EQ(engine::Texture::Load("textures/checker.png"), seen) << "and is shared from then on";
 }
 
 TEST_F(MaterialTest, AnUnknownShaderIsOneErrorNamingTheFile) {
