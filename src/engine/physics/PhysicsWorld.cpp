@@ -1068,6 +1068,23 @@ void MeshGrid::Build(const std::vector<btVector3>& vertices, const std::vector<i
       for (int x = ax; x <= bx; ++x)
         if (touches(t, x, z)) triangles[next[z * columns + x]++] = t;
   }
+  bounds.resize(6 * static_cast<size_t>(count));
+  for (int t = 0; t < count; ++t) {
+    btVector3 lo = vertices[indices[3 * t]], hi = lo;
+    for (int k = 1; k < 3; ++k) {
+      lo.setMin(vertices[indices[3 * t + k]]);
+      hi.setMax(vertices[indices[3 * t + k]]);
+    }
+    // The test takes a point up to 1e-4 of the triangle's height past an edge.
+    const float extent = std::max({hi.x() - lo.x(), hi.y() - lo.y(), hi.z() - lo.z()});
+    const float reach = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                                  std::fabs(hi.y()), std::fabs(hi.z())});
+    const float wide = 1e-3f * extent + 1e-5f * reach + 1e-6f;
+    for (int k = 0; k < 3; ++k) {
+      bounds[6 * t + k] = lo[k] - wide;
+      bounds[6 * t + 3 + k] = hi[k] + wide;
+    }
+  }
   // What a cell holds spans these heights: a ray passing wholly above or below them there
   // meets none of it. An empty cell spans nothing.
   heights.assign(2 * (counts.size() - 1), 0);
@@ -1176,6 +1193,28 @@ constexpr float kGroundFirstReach = 3.0f;
 
 bool SameNormal(const btVector3& a, const btVector3& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }
 
+// Whether a triangle's (widened) bounds meet the box [low, high]: one that does not cannot be hit
+// by a ray inside the box, so it need not be tested.
+bool Meets(const float* bounds, const btVector3& low, const btVector3& high) {
+  return bounds[0] <= high.x() && bounds[3] >= low.x() && bounds[1] <= high.y() && bounds[4] >= low.y() &&
+         bounds[2] <= high.z() && bounds[5] >= low.z();
+}
+
+// The box round the ray from a to b, widened by `wide`.
+void RayBox(const btVector3& a, const btVector3& b, float wide, btVector3& low, btVector3& high) {
+  low = a;
+  low.setMin(b);
+  high = a;
+  high.setMax(b);
+  low -= btVector3(wide, wide, wide);
+  high += btVector3(wide, wide, wide);
+}
+
+float Reach(const btVector3& a, const btVector3& b) {
+  return std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(a.z()), std::fabs(b.x()), std::fabs(b.y()),
+                   std::fabs(b.z())});
+}
+
 // Hands each triangle hit nearer than the last one taken to the collector, in the order the
 // triangles come, and notes when a triangle is hit exactly as near as the one the collector
 // took from this mesh but with another normal: which of those two the mesh's tree gives
@@ -1220,11 +1259,14 @@ bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionOb
   if (!grid.Cells(a, b, kGridRayCells, x0, z0, x1, z1)) return false;
   const RayCollector::Held before = collector.held();
   TriangleRay ray(a, b, object, collector);
+  btVector3 low, high;
+  RayBox(a, b, 1e-5f * Reach(a, b) + 1e-6f, low, high);
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
       const int c = z * grid.columns + x;
       for (int k = grid.starts[c]; k < grid.starts[c + 1]; ++k) {
         const int t = grid.triangles[k];
+        if (!Meets(&grid.bounds[6 * t], low, high)) continue;
         btVector3 corners[3] = {record->meshVertices[record->meshIndices[3 * t]],
                                 record->meshVertices[record->meshIndices[3 * t + 1]],
                                 record->meshVertices[record->meshIndices[3 * t + 2]]};
@@ -1286,7 +1328,7 @@ bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionO
   // Cells are filled a little wide; the walk's own rounding stays well inside that.
   const float slack = grid.cell * 1e-3f;
   const float across = std::fabs(along.x()) + std::fabs(along.z());
-  const float reach = std::max({std::fabs(a.x()), std::fabs(a.z()), std::fabs(b.x()), std::fabs(b.z()), std::fabs(a.y()), std::fabs(b.y())});
+  const float reach = Reach(a, b);
   const float heightSlack = slack + 1e-5f * reach;
   const float fractionSlack = across > 0 ? (2 * slack + 1e-5f * reach) / across : 0.0f;
 
@@ -1332,8 +1374,11 @@ bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionO
       const float t0 = std::max(cellEnter - fractionSlack, 0.0f), t1 = std::min(cellLeave + fractionSlack, 1.0f);
       const float y0 = a.y() + t0 * along.y(), y1 = a.y() + t1 * along.y();
       if (std::max(y0, y1) + heightSlack >= grid.heights[2 * c] && std::min(y0, y1) - heightSlack <= grid.heights[2 * c + 1]) {
+        btVector3 low, high;  // round the part of the ray over this cell
+        RayBox(a + along * t0, a + along * t1, heightSlack, low, high);
         for (int k = first; k < last; ++k) {
           const int t = grid.triangles[k];
+          if (!Meets(&grid.bounds[6 * t], low, high)) continue;
           btVector3 corners[3] = {record->meshVertices[record->meshIndices[3 * t]],
                                   record->meshVertices[record->meshIndices[3 * t + 1]],
                                   record->meshVertices[record->meshIndices[3 * t + 2]]};

@@ -64,6 +64,9 @@ struct MeshGrid {
   std::vector<int> starts;          // cell c's triangles: triangles[starts[c] .. starts[c + 1])
   std::vector<int> triangles;       // triangle numbers
   std::vector<float> heights;       // cell c's lowest and highest y: heights[2c], heights[2c + 1]
+  // Each triangle's bounds, taken wide enough for every hit Bullet's triangle test reports
+  // (it takes points a little outside the edges): low x, y, z, then high x, y, z.
+  std::vector<float> bounds;
 
   void Build(const std::vector<btVector3>& vertices, const std::vector<int>& indices);
   // The cells under the box [from, to] (in x and z), or false when it covers more than `most`.

@@ -577,3 +577,47 @@ TEST_F(PhysicsTest, ALongRayOntoACornerTakesTheTreesChoice) {
     EXPECT_EQ(nearest->normal, all[0].normal) << "at height " << height;
   }
 }
+
+// Rays through the grid pass over triangles whose bounds they miss; on and just past a
+// triangle's edges and corners they must still find what the tree finds.
+TEST_F(PhysicsTest, RaysJustPastATrianglesEdgeFindWhatTheTreeFinds) {
+  SceneObject* plate = Create("Plate");
+  // A few strips beside the big triangle, so the grid has cells enough to walk.
+  std::vector<Vec3> vertices = {{0, 0, 0}, {0, 0, 10}, {10, 0, 0}};
+  std::vector<int> triangles = {0, 1, 2};
+  for (int k = 0; k < 20; ++k) {
+    const int first = static_cast<int>(vertices.size());
+    const float x = 12 + k;
+    vertices.insert(vertices.end(), {{x, 0, 0}, {x, 0, 10}, {x + 0.5f, 0, 0}});
+    triangles.insert(triangles.end(), {first, first + 1, first + 2});
+  }
+  plate->AddComponent<engine::MeshCollider>()->SetMesh(vertices, triangles);
+  int hits = 0;
+  for (const float past : {0.0f, 1e-5f, 1e-4f, 5e-4f, 9e-4f, 2e-3f, 1e-2f}) {
+    // Beside the edge along z, beyond the long edge, and beside the corner at the origin.
+    const Vec3 spots[] = {{-past, 0, 4}, {5 + past, 0, 5 + past}, {-past, 0, -past}};
+    for (const Vec3& spot : spots) {
+      struct Ray {
+        Vec3 direction;
+        float reach;
+      };
+      const Ray rays[] = {{{0, -1, 0}, 2},
+                          {glm::normalize(Vec3(0.02f, -1, 0.01f)), 2},
+                          {glm::normalize(Vec3(-1, -0.05f, 0)), 60},
+                          {glm::normalize(Vec3(1, -0.05f, 0.3f)), 60}};
+      for (const Ray& ray : rays) {
+        // Start where the ray passes over the spot 1 m up, or from far off for the long ones.
+        const float back = 1 / -ray.direction.y;
+        const Vec3 origin = spot - ray.direction * back;
+        const auto nearest = Physics::Raycast(origin, ray.direction, ray.reach);
+        const auto all = Physics::RaycastAll(origin, ray.direction, ray.reach);
+        ASSERT_EQ(nearest.has_value(), !all.empty()) << "past " << past << " at " << spot.x << ", " << spot.z;
+        if (!nearest) continue;
+        ++hits;
+        EXPECT_EQ(nearest->distance, all[0].distance);
+        EXPECT_EQ(nearest->normal, all[0].normal);
+      }
+    }
+  }
+  EXPECT_GT(hits, 0);
+}
