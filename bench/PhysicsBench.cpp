@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -52,5 +56,71 @@ void BM_TwentyVehiclesThousandSteps(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_TwentyVehiclesThousandSteps)->Unit(benchmark::kMillisecond);
+
+// A ring of road 14 m wide between two rings of walls, as a track is built, with eight buses on
+// it: each iteration casts what a race casts for them in one frame, four wheel rays a bus (1.5 m
+// down) and seven sensor rays a bus (10 to 40 m ahead and aside).
+void BM_RaceRaysOnARing(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  engine::Engine engine(OMNIBUS_BENCH_ASSETS);
+  engine::Scene& scene = engine.NewScene("Bench");
+  constexpr int kPieces = 400;
+  constexpr float kRadius = 200, kHalfRoad = 7, kTwoPi = 6.28318531f;
+  std::vector<engine::Vec3> road, walls;
+  std::vector<int> roadTriangles, wallTriangles;
+  for (int k = 0; k <= kPieces; ++k) {
+    const float angle = kTwoPi * static_cast<float>(k % kPieces) / kPieces;
+    const engine::Vec3 out{std::cos(angle), 0, std::sin(angle)};
+    road.push_back(out * (kRadius - kHalfRoad));
+    road.push_back(out * (kRadius + kHalfRoad));
+    for (const float radius : {kRadius - kHalfRoad - 1, kRadius + kHalfRoad + 1}) {
+      walls.push_back(out * radius + engine::Vec3(0, -1, 0));
+      walls.push_back(out * radius + engine::Vec3(0, 2, 0));
+    }
+  }
+  for (int k = 0; k < kPieces; ++k) {
+    const int r = 2 * k, w = 4 * k;
+    roadTriangles.insert(roadTriangles.end(), {r, r + 2, r + 1, r + 1, r + 2, r + 3});
+    // The inner wall faces out to the road, the outer one in.
+    wallTriangles.insert(wallTriangles.end(), {w, w + 1, w + 4, w + 1, w + 5, w + 4});
+    wallTriangles.insert(wallTriangles.end(), {w + 2, w + 6, w + 3, w + 3, w + 6, w + 7});
+  }
+  scene.CreateObject("Road")->AddComponent<engine::MeshCollider>()->SetMesh(road, roadTriangles);
+  scene.CreateObject("Walls")->AddComponent<engine::MeshCollider>()->SetMesh(walls, wallTriangles);
+  struct Bus {
+    engine::Vec3 position, forward, right;
+  };
+  std::vector<Bus> buses;
+  for (int k = 0; k < 8; ++k) {
+    const float angle = kTwoPi * static_cast<float>(k) / 40;
+    const engine::Vec3 out{std::cos(angle), 0, std::sin(angle)};
+    const engine::Vec3 ahead{-out.z, 0, out.x};
+    Bus bus{out * (kRadius + static_cast<float>(k % 3 - 1) * 3) + engine::Vec3(0, 1.5f, 0), ahead, out};
+    engine::SceneObject* o = scene.CreateObject("Bus" + std::to_string(k));
+    o->transform().localPosition = bus.position;
+    o->AddComponent<engine::BoxCollider>()->size = {2.5f, 3, 11};
+    buses.push_back(bus);
+  }
+  engine::PhysicsWorld::Of(scene)->Sync();
+  long long rays = 0;
+  for (auto _ : state) {
+    for (const Bus& bus : buses) {
+      for (const float side : {-1.0f, 1.0f}) {
+        for (const float along : {-4.0f, 4.0f}) {
+          const engine::Vec3 mount = bus.position + bus.right * side + bus.forward * along - engine::Vec3(0, 0.9f, 0);
+          benchmark::DoNotOptimize(engine::Physics::Raycast(mount, {0, -1, 0}, 1.5f));
+        }
+      }
+      const engine::Vec3 eye = bus.position + bus.forward * 6.0f;
+      const engine::Vec3 aims[] = {bus.forward, bus.forward, bus.forward, glm::normalize(bus.forward + bus.right * 0.58f),
+                                   glm::normalize(bus.forward - bus.right * 0.58f), bus.right, -bus.right};
+      const float reaches[] = {40, 40, 40, 20, 20, 10, 10};
+      for (int k = 0; k < 7; ++k) benchmark::DoNotOptimize(engine::Physics::Raycast(eye, aims[k], reaches[k]));
+    }
+    rays += 8 * 11;
+  }
+  state.SetItemsProcessed(rays);
+}
+BENCHMARK(BM_RaceRaysOnARing);
 
 }  // namespace
