@@ -1640,7 +1640,8 @@ std::vector<RayHitRecord> PhysicsWorld::Impl::CastRay(const RayQuery& query, boo
   return hits;
 }
 
-bool PhysicsWorld::Impl::CastNearest(const RayQuery& query, RayHitRecord& nearest) {
+bool PhysicsWorld::Impl::CastNearest(const RayQuery& query, RayHitRecord& nearest,
+                                     const std::vector<btCollisionObject*>* near) {
   const float length = std::min(query.maxDistance, 1e6f);
   if (!(length > 0) || !std::isfinite(query.direction.x + query.direction.y + query.direction.z)) return false;
   const RaySegment ray(ToBt(query.origin), ToBt(query.origin + query.direction * length));
@@ -1650,7 +1651,7 @@ bool PhysicsWorld::Impl::CastNearest(const RayQuery& query, RayHitRecord& neares
     if (collector.found) nearest = collector.nearest;
     return collector.found;
   }
-  const std::vector<btCollisionObject*>& objects = RayObjects(query.hitTriggers);
+  const std::vector<btCollisionObject*>& objects = near && !query.hitTriggers ? *near : RayObjects(query.hitTriggers);
   if (length > kGroundFirstReach) {
     WalkInOrder(objects, ray, collector);
   } else if (!GroundFirst(objects, ray, RaySlack(ray.from, ray.to, length), collector)) {
@@ -1661,6 +1662,20 @@ bool PhysicsWorld::Impl::CastNearest(const RayQuery& query, RayHitRecord& neares
   }
   if (collector.found) nearest = collector.nearest;
   return collector.found;
+}
+
+bool PhysicsWorld::Impl::NearObjects(const btVector3& low, const btVector3& high, std::vector<btCollisionObject*>& out) {
+  if (world->getNumCollisionObjects() > kDirectRayObjects) return false;
+  out.clear();
+  for (btCollisionObject* object : RayObjects(false)) {
+    const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy || proxy->m_aabbMin.x() > high.x() || proxy->m_aabbMax.x() < low.x() || proxy->m_aabbMin.y() > high.y() ||
+        proxy->m_aabbMax.y() < low.y() || proxy->m_aabbMin.z() > high.z() || proxy->m_aabbMax.z() < low.z()) {
+      continue;
+    }
+    out.push_back(object);
+  }
+  return true;
 }
 
 const std::vector<btCollisionObject*>& PhysicsWorld::Impl::RayObjects(bool hitTriggers) {

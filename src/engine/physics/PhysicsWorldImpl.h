@@ -200,6 +200,7 @@ struct PhysicsWorld::Impl {
   // Wheels by body (nullptr: on none), as last grouped.
   std::vector<std::pair<physics_detail::BodyRecord*, std::vector<WheelCollider*>>> wheelGroups;
   std::vector<WheelCollider*> wheelsInGroups;
+  std::vector<btCollisionObject*> wheelObjects;  // near one body's wheels, this step
   bool wheelGroupsBuilt = false;
   // Advanced whenever a body or a wheel comes or goes, or a body enters or leaves Bullet's world.
   unsigned long long bodyRevision = 0;
@@ -242,8 +243,14 @@ struct PhysicsWorld::Impl {
 
   // Every accepted hit along the ray, nearest first.
   std::vector<physics_detail::RayHitRecord> CastRay(const physics_detail::RayQuery& query, bool all);
-  // The nearest accepted hit, if any; allocates nothing.
-  bool CastNearest(const physics_detail::RayQuery& query, physics_detail::RayHitRecord& nearest);
+  // The nearest accepted hit, if any; allocates nothing. `near`, when given, lists (in the
+  // world's order) the objects whose broadphase bounds meet a box holding the ray, such as
+  // NearObjects gives; the others cannot be hit.
+  bool CastNearest(const physics_detail::RayQuery& query, physics_detail::RayHitRecord& nearest,
+                   const std::vector<btCollisionObject*>* near = nullptr);
+  // The objects a ray that skips triggers may hit within the box [low, high], in the world's
+  // order, into `out`; false (and `out` untouched) when the world is too large to walk so.
+  bool NearObjects(const btVector3& low, const btVector3& high, std::vector<btCollisionObject*>& out);
   RaycastHit ToHit(const physics_detail::RayQuery& query, const physics_detail::RayHitRecord& hit) const;
   const std::vector<btCollisionObject*>& RayObjects(bool hitTriggers);
 

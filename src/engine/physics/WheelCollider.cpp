@@ -223,6 +223,7 @@ void PhysicsWorld::Impl::RunWheels(float step) {
   std::vector<btVector3> local;
   std::vector<float> sprung;
   std::vector<Contact> contacts;
+  std::vector<RayQuery> queries;
   for (auto& [record, list] : wheelGroups) {
     if (!record) {
       for (WheelCollider* wheel : list) {
@@ -255,7 +256,26 @@ void PhysicsWorld::Impl::RunWheels(float step) {
     }
     SprungMasses(local, std::max(rb.mass, 1e-3f), sprung);
 
-    // 1. Suspension: one ray per wheel, spring and damper on the body.
+    // 1. Suspension: one ray per wheel, spring and damper on the body. The rays lie close
+    // together: what none of them can reach is set aside once for all of them.
+    queries.clear();
+    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+    for (size_t k = 0; k < list.size(); ++k) {
+      const WheelCollider& w = *list[k];
+      const Vec3 up = glm::normalize(w.transform().up());
+      const float radius = std::max(w.radius, 1e-3f);
+      const float travel = std::max(w.suspensionDistance, 0.0f);
+      queries.push_back({mounts[k] + up * radius, -up, travel + 2 * radius, Physics::CollisionMask(w.object().layer), false, record});
+      const RayQuery& q = queries.back();
+      for (const btVector3& end : {ToBt(q.origin), ToBt(q.origin + q.direction * q.maxDistance)}) {
+        low.setMin(end);
+        high.setMax(end);
+      }
+    }
+    // Wide enough that rounding in a ray's own bounds test never reaches past it.
+    const float wide = 0.01f + 1e-5f * std::max({std::fabs(low.x()), std::fabs(low.y()), std::fabs(low.z()),
+                                                 std::fabs(high.x()), std::fabs(high.y()), std::fabs(high.z())});
+    const bool near = !list.empty() && NearObjects(low - btVector3(wide, wide, wide), high + btVector3(wide, wide, wide), wheelObjects);
     contacts.clear();
     for (size_t k = 0; k < list.size(); ++k) {
       WheelCollider& w = *list[k];
@@ -266,9 +286,9 @@ void PhysicsWorld::Impl::RunWheels(float step) {
       const float radius = std::max(w.radius, 1e-3f);
       const float travel = std::max(w.suspensionDistance, 0.0f);
       const float inertia = std::max(0.5f * std::max(w.mass, 1e-3f) * radius * radius, 1e-4f);
-      RayQuery query{mount + up * radius, -up, travel + 2 * radius, Physics::CollisionMask(w.object().layer), false, record};
+      const RayQuery& query = queries[k];
       RayHitRecord hit;
-      if (!CastNearest(query, hit)) {
+      if (!CastNearest(query, hit, near ? &wheelObjects : nullptr)) {
         w.grounded_ = false;
         w.hit_ = WheelHit{};
         w.extension_ = travel;
