@@ -106,6 +106,9 @@ void PlayerSelection::onBuyButtonPressed() {
     return;
   }
   engine::Log::Info("PlayerPriceonBuy" + std::to_string(price) + "TotalCurrencyonBuy" + std::to_string(coins));
+  if (confirmText) {
+    confirmText->text = "$" + std::to_string(price) + " of your $" + std::to_string(coins) + " coins.";
+  }
   Show(Player_Selection_Panel, false);
   Show(Are_You_Sure, true);
 }
@@ -162,6 +165,7 @@ void PlayerSelection::Describe(engine::TypeBuilder<PlayerSelection>& type) {
   type.Field("rightarrow", &PlayerSelection::rightarrow);
   type.Field("speed", &PlayerSelection::speed);
   type.Field("LoadingPanel", &PlayerSelection::LoadingPanel);
+  type.Field("confirmText", &PlayerSelection::confirmText);
   type.Method("Right_Pressed", &PlayerSelection::Right_Pressed);
   type.Method("Left_Pressed", &PlayerSelection::Left_Pressed);
   type.Method("onBuyButtonPressed", &PlayerSelection::onBuyButtonPressed);

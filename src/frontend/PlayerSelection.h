@@ -37,6 +37,8 @@ class PlayerSelection : public engine::Component {
   engine::Ref<engine::ui::Button> rightarrow;
   float speed = 0;
   engine::Ref<engine::SceneObject> LoadingPanel;
+  // The purchase prompt's line: what the bus costs of the coins the player has.
+  engine::Ref<engine::ui::Text> confirmText;
 
   // Set when the player leaves for the main menu, which then reopens on its second page.
   static inline bool back = false;

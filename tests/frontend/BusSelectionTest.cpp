@@ -103,6 +103,8 @@ TEST_F(BusSelectionTest, BuyingTakesThePriceAndMarksTheBusOwnedForGood) {
   EXPECT_FALSE(Shown(kPanel));
   EXPECT_TRUE(log.Contains("PlayerPriceonBuy" + std::to_string(price) + "TotalCurrencyonBuy" +
                            std::to_string(price + 40)));
+  EXPECT_EQ(TextOf("Bus Canvas/Are You Sure/Panel/Body"),
+            "$" + std::to_string(price) + " of your $" + std::to_string(price + 40) + " coins.");
   Tap("Bus Canvas/Are You Sure/Panel/Yes Button");
   EXPECT_EQ(prefs().GetInt("Total_Currency"), 40);
   EXPECT_EQ(prefs().GetInt("car3"), 1);

@@ -257,33 +257,49 @@ TEST_F(ModesLevelsSceneTest, TouchTargetsAreBigAndOnScreenOnPhones) {
   }
 }
 
-// On the level page of every mode nothing a player reads or presses covers anything else, on the
-// reference screen and on a wide phone, whose canvas is shorter: the tiles keep clear of the top
-// band (back, title, coins) and the bottom one (hint, RACE).
+// Every part pairwise apart on screen, on the reference screen and on a wide phone, whose canvas
+// is shorter: what fills the middle keeps clear of the top band (back, title, coins) and the
+// bottom one (hint, the way on).
+void ExpectApart(const std::vector<SceneObject*>& parts) {
+  for (const auto [width, height] : {std::pair{1280.0f, 720.0f}, std::pair{2340.0f, 1080.0f}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " wide");
+    for (size_t a = 0; a < parts.size(); ++a) {
+      ASSERT_NE(parts[a], nullptr);
+      const engine::ui::Rect r = engine::ui::UILayout::ScreenRect(*parts[a], width, height);
+      for (size_t b = a + 1; b < parts.size(); ++b) {
+        const engine::ui::Rect q = engine::ui::UILayout::ScreenRect(*parts[b], width, height);
+        const bool apart = r.x + r.width <= q.x || q.x + q.width <= r.x || r.y + r.height <= q.y || q.y + q.height <= r.y;
+        EXPECT_TRUE(apart) << parts[a]->Path() << " overlaps " << parts[b]->Path();
+      }
+    }
+  }
+}
+
 TEST_F(ModesLevelsSceneTest, NothingOnTheLevelPageOverlapsOnPhones) {
   Open();
   SceneObject* page = scene().FindPath("Menu Canvas/Level Page");
   page->SetActive(true);
   const std::string base = "Menu Canvas/Level Page/";
   for (const char* mode : {"Circuit", "Lap Knockout", "Checkpoints"}) {
+    SCOPED_TRACE(mode);
     for (SceneObject* list : page->children()) list->SetActive(list->name == mode);
     std::vector<SceneObject*> parts;
     for (const char* part : {"Back Button", "Coins", "Hint", "Race Button"}) parts.push_back(scene().FindPath(base + part));
     parts.push_back(scene().FindPath(base + mode + "/Title"));
     for (int k = 1; k <= 12; ++k) parts.push_back(scene().FindPath(base + mode + "/Levels/Level " + std::to_string(k)));
-    for (const auto [width, height] : {std::pair{1280.0f, 720.0f}, std::pair{2340.0f, 1080.0f}}) {
-      SCOPED_TRACE(std::string(mode) + " at " + std::to_string(static_cast<int>(width)));
-      for (size_t a = 0; a < parts.size(); ++a) {
-        ASSERT_NE(parts[a], nullptr);
-        const engine::ui::Rect r = engine::ui::UILayout::ScreenRect(*parts[a], width, height);
-        for (size_t b = a + 1; b < parts.size(); ++b) {
-          const engine::ui::Rect q = engine::ui::UILayout::ScreenRect(*parts[b], width, height);
-          const bool apart = r.x + r.width <= q.x || q.x + q.width <= r.x || r.y + r.height <= q.y || q.y + q.height <= r.y;
-          EXPECT_TRUE(apart) << parts[a]->Path() << " overlaps " << parts[b]->Path();
-        }
-      }
-    }
+    ExpectApart(parts);
   }
+}
+
+TEST_F(ModesLevelsSceneTest, NothingOnTheModePageOverlapsOnPhonesEvenAPickedCardsFrame) {
+  Open();
+  const std::string base = "Menu Canvas/Mode Page/";
+  std::vector<SceneObject*> parts;
+  for (const char* part : {"Back Button", "Title", "Coins", "Hint", "Next Button"}) parts.push_back(scene().FindPath(base + part));
+  for (const char* mode : {"Circuit", "Lap Knockout", "Time Trial", "Speed Trap", "Checkpoints", "Elimination", "Drift"}) {
+    parts.push_back(scene().FindPath(base + "Modes/" + mode + "/Marker"));
+  }
+  ExpectApart(parts);
 }
 
 }  // namespace

@@ -376,7 +376,8 @@ def confirm_panel():
     return modal("Are You Sure", [
         panel("Panel", centre(0, 0, 760, 400), [
             label("Heading", top_centre(40, 700, 64), "BUY THIS BUS?", ms.HEADING, ms.GOLD),
-            label("Body", top_centre(120, 680, 80), "The price comes off your coins.", ms.BODY, ms.TEXT_DIM,
+            # The screen writes the price and the coins in hand here.
+            label("Body", top_centre(120, 680, 80), "The price comes off your coins.", ms.BODY, ms.TEXT,
                   bold=False),
             big_button("No Button", bottom_left(48, 48, 300, TOUCH + 10), "NO", bus_call("onNoButtonPressed"),
                        ms.NEUTRAL),
@@ -407,6 +408,7 @@ def bus_screen_scene():
         "NextButton": f"{BUS_PANEL}/Next Button",
         "Player_Selection_Panel": BUS_PANEL,
         "Are_You_Sure": f"{BUS}/Are You Sure",
+        "confirmText": f"{BUS}/Are You Sure/Panel/Body",
         "NoEnoughMoney": f"{BUS}/Not Enough Money",
         "leftarrow": f"{BUS_PANEL}/Left Arrow",
         "rightarrow": f"{BUS_PANEL}/Right Arrow"}])

@@ -41,7 +41,10 @@ MODES = [
 LEVELS = 12
 COLUMNS = 6
 
-CARD_W, CARD_H = 288, 180
+# Two rows of cards (their gold frames too) fit a wide phone's shorter canvas between the top and
+# bottom bands, as the level tiles below do.
+CARD_W, CARD_H = 288, 150
+CARD_GAP = 20
 # A wide phone's canvas is some 650 units tall: two rows of tiles fit between the top band (back,
 # title, coins) and the bottom one (hint, RACE) with a gap to each, and stay well over TOUCH.
 LEVEL_TILE = 148
@@ -73,18 +76,18 @@ def mode_card(number, text, colour, blurb):
     row, column = divmod(number, 4)
     in_row = 4 if row == 0 else len(MODES) - 4
     x = (column - (in_row - 1) / 2) * (CARD_W + ms.GAP)
-    y = (CARD_H + ms.GAP) / 2 if row == 0 else -(CARD_H + ms.GAP) / 2
+    y = (CARD_H + CARD_GAP) / 2 if row == 0 else -(CARD_H + CARD_GAP) / 2
     return ms.picture_button(
         text, ms.centre(x, y, CARD_W, CARD_H), ms.call(MODE_PAGE, "ModesSelection", "SelecMode", text), colour,
         children=[
-            ms.label("Name", ms.top_centre(18, CARD_W - 20, 56), text.upper(), 32),
+            ms.label("Name", ms.top_centre(12, CARD_W - 20, 48), text.upper(), 32),
             gold_frame(),
-            ms.label("Blurb", ms.bottom_centre(14, CARD_W - 24, 84), blurb, 21, "#eef2fa", bold=False),
+            ms.label("Blurb", ms.bottom_centre(12, CARD_W - 24, 70), blurb, 21, "#eef2fa", bold=False),
         ])
 
 
 def mode_page():
-    cards = {"name": "Modes", "components": [ms.centre(0, 8, 4 * CARD_W + 3 * ms.GAP, 2 * CARD_H + ms.GAP)],
+    cards = {"name": "Modes", "components": [ms.centre(0, 0, 4 * CARD_W + 3 * ms.GAP, 2 * CARD_H + CARD_GAP)],
              "children": [mode_card(k, text, colour, blurb) for k, (text, colour, blurb) in enumerate(MODES)]}
     selection = {
         "type": "ModesSelection",
@@ -100,7 +103,7 @@ def mode_page():
     }
     return ms.page("Mode Page", extra=[selection], children=[
         ms.back_button("Back Button", ms.call(MODE_PAGE, "ModesSelection", "backbtnonModes")),
-        ms.title("Title", "CHOOSE A MODE", width=700),
+        ms.title("Title", "CHOOSE A MODE", width=560),
         coins(MODE_PAGE),
         cards,
         ms.label("Hint", ms.bottom_left(ms.MARGIN + 12, ms.MARGIN, 620, ms.TOUCH), "Tap a mode, then NEXT.",
@@ -199,7 +202,7 @@ def level_page():
         ms.back_button("Back Button", ms.call(LEVEL_PAGE, "LevelSelection", "BackFromLevels")),
         coins(LEVEL_PAGE),
         ms.label("Hint", ms.bottom_left(ms.MARGIN + 12, ms.MARGIN, 620, ms.TOUCH),
-                 "Win a level to open the next one.", ms.SMALL, ms.TEXT_DIM, align="MiddleLeft", bold=False),
+                 "Tap an open level, then RACE. A win opens the next.", ms.SMALL, ms.TEXT_DIM, align="MiddleLeft", bold=False),
         ms.big_button("Race Button", ms.bottom_right(ms.MARGIN, ms.MARGIN, 300, ms.TOUCH), "RACE \u2192",
                       ms.call(LEVEL_PAGE, "LevelSelection", "NextOnLevels"), ms.GO, active=False),
     ])
