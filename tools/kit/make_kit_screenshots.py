@@ -7,17 +7,15 @@ player would get there.
     python3 tools/kit/make_kit_screenshots.py [path/to/omnibus]   # default build/debug
 """
 import pathlib
-import subprocess
 import sys
-import tempfile
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-OUT = ROOT / "docs" / "screenshots"
-SIZES = ["1280x720", "2340x1080"]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "frontend"))
+from scripted_shots import take  # noqa: E402
+
 KIT = "Kit Canvas"
 RICH = {"Currency": ("int", "64500")}
 
-# name, stored values, script steps before the picture
+# name, stored values, script steps before the picture (each on the kit menu)
 SHOTS = [
     ("Kit-main", RICH, ["wait 1.5"]),
     ("Kit-vehicle", {**RICH, "School BusUnlocked": ("int", "1"), "CurrentBodyColorSchool Bus": ("int", "3")},
@@ -39,21 +37,7 @@ SHOTS = [
 
 
 def main():
-    omnibus = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build" / "debug" / "src" / "app" / "omnibus"
-    for name, prefs, steps in SHOTS:
-        for size in SIZES:
-            with tempfile.TemporaryDirectory() as folder:
-                store = str(pathlib.Path(folder) / "prefs.db")
-                for key, (kind, value) in prefs.items():
-                    subprocess.run([omnibus, "prefs", "--prefs", store, "set", key, kind, value], check=True,
-                                   stdout=subprocess.DEVNULL)
-                script = pathlib.Path(folder) / "shot.txt"
-                script.write_text("\n".join(steps) + "\n")
-                out = OUT / f"{name}-{size}.png"
-                subprocess.run([omnibus, "screenshot", "--scene", "KitMenu", "--script", str(script), "--size", size,
-                                "--prefs", store, "--out", str(out), "--seed", "1"], check=True,
-                               stdout=subprocess.DEVNULL)
-                print(f"wrote {out.relative_to(ROOT)}")
+    take([(name, "KitMenu", prefs, steps, "1") for name, prefs, steps in SHOTS])
 
 
 if __name__ == "__main__":
