@@ -513,6 +513,9 @@ void MenuManager::AcceptPrompt() {
 
 void MenuManager::ClosePromptPanel() {
   Show(promptPanel, false);
+  // The selection goes, and with it what the cart charges for: a cart left with a total and
+  // nothing in it would take the currency for nothing at the next BUY.
+  if (state == State::Customize) ClearCart();
   selectedColorID = selectedRimID = selectedUpgradeID = -1;
   lastColTex.clear();
   lastRimTex.clear();

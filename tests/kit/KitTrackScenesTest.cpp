@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Tracks, KitTrackRaceTest,
                          ::testing::Values(Track{"Speedway", RaceManager::RaceType::Drift},
                                            Track{"Harbour", RaceManager::RaceType::Circuit},
                                            Track{"Airfield", RaceManager::RaceType::LapKnockout},
-                                           Track{"Canyon", RaceManager::RaceType::TimeTrial}));
+                                           Track{"Canyon", RaceManager::RaceType::TimeTrial}),
+                         [](const auto& info) { return std::string(info.param.layout); });
 
 }  // namespace

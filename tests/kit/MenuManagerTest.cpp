@@ -148,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Pages, PurchaseTest,
                                            PurchaseCase{"vehicle", -500, true, true},
                                            PurchaseCase{"track", 1, true, false},
                                            PurchaseCase{"track", 0, true, true},
-                                           PurchaseCase{"track", -1, false, false}));
+                                           PurchaseCase{"track", -1, false, false}),
+                         [](const auto& info) {
+                           const PurchaseCase& c = info.param;
+                           return std::string(c.page) + (c.shortBy > 0 ? "Short" : c.shortBy == 0 ? "Exact" : "Plenty") +
+                                  (c.accept ? "Accepted" : "Cancelled");
+                         });
 
 TEST_F(MenuManagerTest, PaintIsBoughtThroughTheCartAndAnOwnedColourIsAppliedFree) {
   prefs().SetInt("Currency", 10000);
@@ -205,7 +210,22 @@ TEST_F(MenuManagerTest, ACartThatIsNotBoughtCostsNothingAndLeavesTheLookAsItWas)
   Tap(In("Prompt/Panel/Accept Button"));
   EXPECT_EQ(prefs().GetInt("Currency"), 1000);
   EXPECT_FALSE(prefs().HasKey("CurrentBodyColorCity Bus"));
+  EXPECT_FALSE(prefs().HasKey("BodyColor1City Bus"));
   EXPECT_EQ(Menu().selectedColorID, -1);
+
+  // Nothing left in the cart to pay for once the prompt is closed.
+  EXPECT_EQ(Menu().incartCr, 0);
+  EXPECT_FALSE(Shown(In("Paint Page/Buy Button")));
+  prefs().SetInt("Currency", 100000);
+  OpenMenu();
+  Tap(In("Main Page/Vehicles Button"));
+  Tap(In("Vehicle Page/Paint Button"));
+  Tap(In("Paint Page/Colours/Colour 1"));
+  Tap(In("Paint Page/Buy Button"));
+  Tap(In("Prompt/Panel/Cancel Button"));
+  EXPECT_EQ(Menu().incartCr, 0);
+  EXPECT_FALSE(Shown(In("Paint Page/Buy Button")));
+  EXPECT_EQ(prefs().GetInt("Currency"), 100000);
 
   Tap(In("Paint Page/Colours/Rim 2"));
   Tap(In("Paint Page/Revert Button"));
@@ -368,7 +388,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, ClampTest,
                                            ClampCase{"Race Type", "Plus", 9, "Drift"},
                                            ClampCase{"Race Type", "Minus", 2, "Circuit"},
                                            ClampCase{"Difficulty", "Plus", 5, "Hard"},
-                                           ClampCase{"Difficulty", "Minus", 3, "Custom"}));
+                                           ClampCase{"Difficulty", "Minus", 3, "Custom"}),
+                         [](const auto& info) {
+                           std::string name = std::string(info.param.stepper) + info.param.button;
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name;
+                         });
 
 TEST_F(MenuManagerTest, TheStepperStartsFromTheTrackOnShow) {
   prefs().SetInt("Currency", 100000);
