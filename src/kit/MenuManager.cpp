@@ -202,7 +202,11 @@ void MenuManager::BindSettings() {
 // ---- every frame ------------------------------------------------------------------------------
 
 void MenuManager::OnUpdate() {
-  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Back();
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+    // An open prompt is what the back key closes first, as its CANCEL (or OK) would.
+    if (promptPanel && promptPanel->activeSelf()) ClosePromptPanel();
+    else Back();
+  }
   RotateVehicle();
   EaseStats();
   FollowLoad();

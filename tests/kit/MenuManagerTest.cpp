@@ -455,6 +455,14 @@ TEST_F(MenuManagerTest, TheBackKeyStepsBackAndOnTheMainPageQuits) {
   EXPECT_EQ(Menu().vehicleIndex, 0);
   EXPECT_TRUE(Shown("Turntable/Showcase/CityBus"));
   EXPECT_FALSE(Shown("Turntable/Showcase/SchoolBus"));
+  // With the prompt open the back key closes it and stays on the page.
+  Tap(In("Main Page/Vehicles Button"));
+  Tap(In("Next Arrow"));
+  Tap(In("Vehicle Page/Buy Button"));
+  PressBack();
+  EXPECT_FALSE(Shown(In("Prompt")));
+  EXPECT_EQ(Menu().state, State::VehicleSelect);
+  PressBack();
   EXPECT_FALSE(engine().quitRequested());
   PressBack();
   EXPECT_TRUE(engine().quitRequested());
