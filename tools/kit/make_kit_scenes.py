@@ -6,7 +6,8 @@
   with its race settings and best lap, the paint shop, the settings page, the purchase prompt
   and the loading page;
 - assets/scenes/Kit <Layout>.json: one race scene per track layout of the race scene, each
-  racing on that layout whatever the race type, so each keeps its own best lap;
+  racing on that layout whatever the race type, so each keeps its own best lap (the race
+  scene's generator writes these too);
 - assets/textures/ui/kit/<Layout>.png: the track maps the track page shows.
 
 The vehicles' stats bars come from the measured handling table in docs/tuning.md; rerun this
@@ -563,11 +564,16 @@ def write(name, scene):
     print(f"wrote {path.relative_to(ROOT)}")
 
 
-def main():
-    write(MENU_SCENE, menu_scene())
-    base = race_scene.scene()
+def write_track_scenes(base):
+    """The kit's race scenes from the race scene `base` (tools/tracks/make_gameplay_scene.py
+    calls this too, so they never fall behind it)."""
     for layout, *_ in TRACK_LINE_UP:
         write(race_scene_name(layout), kit_race_scene(layout, base))
+
+
+def main():
+    write(MENU_SCENE, menu_scene())
+    write_track_scenes(race_scene.scene())
 
 
 if __name__ == "__main__":

@@ -384,8 +384,13 @@ def scene():
 
 
 def main():
-    OUT.write_text(json.dumps(scene(), indent=1) + "\n")
+    race = scene()
+    OUT.write_text(json.dumps(race, indent=1) + "\n")
     print(f"wrote {OUT.relative_to(ROOT)}")
+    # The kit menu's tracks are this scene with one layout each; they follow it.
+    sys.path.insert(0, str(ROOT / "tools" / "kit"))
+    from make_kit_scenes import write_track_scenes  # noqa: E402
+    write_track_scenes(race)
     texture = ROOT / "assets" / MINIMAP_TEXTURE
     texture.parent.mkdir(parents=True, exist_ok=True)
     texture.write_text(json.dumps(minimap_texture()) + "\n")
