@@ -4,7 +4,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
@@ -76,16 +75,14 @@ void ModesSelection::ShowCoins() {
 }
 
 void ModesSelection::ShowStoredSettings() {
-  const engine::Prefs* prefs = engine::Prefs::Current();
-  if (!prefs) return;
-  if (LapDropdown && prefs->HasKey("Laps")) LapDropdown->SetValueWithoutNotify(prefs->GetInt("Laps") - 1);
-  if (AIRacersDropdown && prefs->HasKey("Opponents")) {
-    AIRacersDropdown->SetValueWithoutNotify(prefs->GetInt("Opponents") - 1);
-  }
-  if (RacetypeDropdown && prefs->HasKey("AiDifficulty")) {
-    const std::string stored = prefs->GetString("AiDifficulty");
+  const std::optional<int> laps = StoredData::Laps();
+  const std::optional<int> opponents = StoredData::Opponents();
+  const std::optional<std::string> difficulty = StoredData::AiDifficulty();
+  if (LapDropdown && laps) LapDropdown->SetValueWithoutNotify(*laps - 1);
+  if (AIRacersDropdown && opponents) AIRacersDropdown->SetValueWithoutNotify(*opponents - 1);
+  if (RacetypeDropdown && difficulty) {
     for (int k = 0; k < 4; ++k) {
-      if (stored == kDifficulties[k]) RacetypeDropdown->SetValueWithoutNotify(k);
+      if (*difficulty == kDifficulties[k]) RacetypeDropdown->SetValueWithoutNotify(k);
     }
   }
 }
@@ -99,7 +96,7 @@ void ModesSelection::SelecMode(const std::string& text) {
   }
   Show(NextButton_onModes, true);
   modenumber = mode;
-  if (engine::Prefs* prefs = engine::Prefs::Current()) prefs->SetString("RaceType", text);
+  StoredData::SetRaceType(text);
 }
 
 void ModesSelection::rightbtn() {
@@ -127,14 +124,12 @@ void ModesSelection::Next_on_LapsPanel() {
 }
 
 void ModesSelection::SetValues() {
-  engine::Prefs* prefs = engine::Prefs::Current();
-  if (!prefs) return;
   if (const engine::ui::Dropdown* difficulty = RacetypeDropdown.get()) {
     const int entry = difficulty->value();
-    if (entry >= 0 && entry < 4) prefs->SetString("AiDifficulty", kDifficulties[entry]);
+    if (entry >= 0 && entry < 4) StoredData::SetAiDifficulty(kDifficulties[entry]);
   }
-  if (AIRacersDropdown) prefs->SetInt("Opponents", AIRacersDropdown->value() + 1);
-  if (LapDropdown) prefs->SetInt("Laps", LapDropdown->value() + 1);
+  if (AIRacersDropdown) StoredData::SetOpponents(AIRacersDropdown->value() + 1);
+  if (LapDropdown) StoredData::SetLaps(LapDropdown->value() + 1);
 }
 
 void ModesSelection::backbtnonModes() { engine::Scenes::Load("MainMenu"); }

@@ -66,6 +66,18 @@ void SetAiDifficulty(std::string_view difficulty) { WriteString(kAiDifficulty, d
 void SetOpponents(int opponents) { WriteInt(kOpponents, opponents); }
 void SetLaps(int laps) { WriteInt(kLaps, laps); }
 std::string RaceType() { return ReadString(kRaceType); }
+std::optional<int> Opponents() {
+  if (!Store() || !Store()->HasKey(kOpponents)) return std::nullopt;
+  return Store()->GetInt(kOpponents);
+}
+std::optional<int> Laps() {
+  if (!Store() || !Store()->HasKey(kLaps)) return std::nullopt;
+  return Store()->GetInt(kLaps);
+}
+std::optional<std::string> AiDifficulty() {
+  if (!Store() || !Store()->HasKey(kAiDifficulty)) return std::nullopt;
+  return Store()->GetString(kAiDifficulty);
+}
 
 int OpenLevels(int mode) { return Store() ? Store()->GetInt(MissionKey(mode)) : 0; }
 void SetOpenLevels(int mode, int levels) { WriteInt(MissionKey(mode), levels); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,10 @@ void SetAiDifficulty(std::string_view difficulty);
 void SetOpponents(int opponents);
 void SetLaps(int laps);
 std::string RaceType();
+// The race settings as stored, or nothing when the key is absent (the race keeps its own).
+std::optional<int> Opponents();
+std::optional<int> Laps();
+std::optional<std::string> AiDifficulty();
 
 // ---- levels --------------------------------------------------------------------------------------
 // The open levels of a mode as stored (0 when absent).

@@ -82,4 +82,20 @@ TEST_F(StoredDataTest, CoinsStopAtTheEndsOfTheRangeInsteadOfWrapping) {
   EXPECT_EQ(prefs().GetInt("Total_Currency"), 200);
 }
 
+TEST_F(StoredDataTest, TheRaceSettingsReadAsAbsentUntilStoredSoTheRaceKeepsItsOwn) {
+  EXPECT_FALSE(StoredData::Laps());
+  EXPECT_FALSE(StoredData::Opponents());
+  EXPECT_FALSE(StoredData::AiDifficulty());
+  EXPECT_EQ(StoredData::PlayerVehicle(), "");
+  StoredData::SetLaps(0);  // stored as it is: the race clamps laps when it spawns
+  StoredData::SetOpponents(5);
+  StoredData::SetAiDifficulty("Custom");
+  StoredData::SetPlayerVehicle("Coach");
+  EXPECT_EQ(StoredData::Laps(), 0);
+  EXPECT_EQ(StoredData::Opponents(), 5);
+  EXPECT_EQ(StoredData::AiDifficulty(), "Custom");
+  EXPECT_EQ(StoredData::PlayerVehicle(), "Coach");
+  EXPECT_EQ(prefs().GetInt("Laps", -1), 0);
+}
+
 }  // namespace
