@@ -308,6 +308,21 @@ def body(design, style):
     return m
 
 
+def tinted(model, colour):
+    """The model with every corner's colour multiplied by `colour`, as a material would draw it."""
+    out = Model()
+    out.faces = [(corners, normal, [tuple(a * b for a, b in zip(c, colour)) for c in colours])
+                 for corners, normal, colours in model.faces]
+    return out
+
+
+def joined(*models):
+    out = Model()
+    for m in models:
+        out.faces.extend(m.faces)
+    return out
+
+
 def split_paint(model):
     """(the body without its paint, the paint panels in white for a material to colour)."""
     rest, panels = Model(), Model()
@@ -392,17 +407,24 @@ RIMS = [
 
 
 def write_models(designs):
+    """Each look twice: whole, as the factory paints it (one model, so like buses and all their
+    wheels draw together), and in parts (the body bare of its paint, the paint panels, the tyre
+    and the rims) for a bus that a player has repainted or re-rimmed."""
     for design in designs:
         style = STYLES[design["name"]]
         # The windscreen is cut out of the body, so the driver shows through it.
-        shell, windscreen = open_windscreen(body(design, style), design, style)
-        shell.faces += cab(design, style).faces
+        whole, windscreen = open_windscreen(body(design, style), design, style)
+        whole.faces += cab(design, style).faces
         write_windscreen(OUT, design, windscreen)
-        rest, panels = split_paint(shell)
-        rest.write_obj(OUT / (design["name"] + ".obj"), f"{design['name']}: written by tools/make_buses.py")
-        panels.write_obj(OUT / (design["name"] + "Paint.obj"),
-                         f"{design['name']}'s paint panels: written by tools/make_buses.py")
-    wheel().write_obj(OUT / "Wheel.obj", "The buses' tyre: written by tools/make_buses.py")
+        bare, panels = split_paint(whole)
+        name = design["name"]
+        whole.write_obj(OUT / f"{name}.obj", f"{name}: written by tools/make_buses.py")
+        bare.write_obj(OUT / f"{name}Bare.obj", f"{name} without its paint: written by tools/make_buses.py")
+        panels.write_obj(OUT / f"{name}Paint.obj", f"{name}'s paint panels: written by tools/make_buses.py")
+    factory = RIMS[0]
+    joined(wheel(), tinted(factory["build"](), hex_colour(factory["colour"]))).write_obj(
+        OUT / "Wheel.obj", "The buses' wheel with its factory rim: written by tools/make_buses.py")
+    wheel().write_obj(OUT / "Tyre.obj", "The buses' tyre: written by tools/make_buses.py")
     for rim in RIMS:
         rim["build"]().write_obj(OUT / (rim["model"] + ".obj"), f"The {rim['name']} rim: written by tools/make_buses.py")
     write_driver_models(OUT)

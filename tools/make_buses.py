@@ -113,8 +113,9 @@ def vehicle_look(design):
                           [{"name": name, "color": colour} for name, colour in BODY_COLOURS],
             "rims": [{"name": rim["name"], "mesh": model_path(rim["model"]), "material": rim_material(rim)}
                      for rim in RIMS],
-            "paintParts": ["Paint"],
-            "rimParts": [f"Wheels/{tag}/Rim" for tag, _, _ in WHEELS]}
+            "paintParts": ["Paint"], "bodyPart": "Body", "bareBody": model_path(design["name"] + "Bare"),
+            "rimParts": [f"Wheels/{tag}/Rim" for tag, _, _ in WHEELS],
+            "wheelParts": [f"Wheels/{tag}/Wheel" for tag, _, _ in WHEELS], "bareWheel": model_path("Tyre")}
 
 
 def r(v):
@@ -151,13 +152,15 @@ def camera_positions(L, W, H, driver_eye):
 
 
 def visual_wheel(tag, x, z, radius):
-    """A tyre and its rim (the rim a part of its own, so it can be changed); the hub faces
-    outwards, so on the left the models are turned round."""
+    """The wheel with its factory rim, and the rim a player may change it for (shown only then,
+    when the wheel becomes a bare tyre); the hub faces outwards, so on the left the models are
+    turned round."""
     turned = [0, 180, 0] if x < 0 else None
     size = [TYRE_WIDTH, radius, radius]
+    rim = mesh("Rim", [0, 0, 0], size, rim_material(RIMS[0]), rotation=turned, mesh_name=model_path(RIMS[0]["model"]))
+    rim["active"] = False
     return {"name": tag, "layer": "Vehicle", "position": [r(x), r(radius), r(z)], "children": [
-        mesh("Wheel", [0, 0, 0], size, WHEEL, rotation=turned, mesh_name=model_path("Wheel")),
-        mesh("Rim", [0, 0, 0], size, rim_material(RIMS[0]), rotation=turned, mesh_name=model_path(RIMS[0]["model"]))]}
+        mesh("Wheel", [0, 0, 0], size, WHEEL, rotation=turned, mesh_name=model_path("Wheel")), rim]}
 
 
 def visual_wheels(design):
@@ -169,9 +172,12 @@ def visual_wheels(design):
 
 
 def looks(design):
-    """The parts a bus is seen by: its body, its paint panels and (under Wheels) its wheels."""
-    return [mesh("Body", [0, 0, 0], [1, 1, 1], BODY, mesh_name=model_path(design["name"])),
-            mesh("Paint", [0, 0, 0], [1, 1, 1], paint_material(design), mesh_name=model_path(design["name"] + "Paint"))]
+    """The parts a bus is seen by: its body (with the factory paint, so buses of a kind draw
+    together), its paint panels (shown only when repainted, the body bare of its paint then) and
+    (under Wheels) its wheels."""
+    paint = mesh("Paint", [0, 0, 0], [1, 1, 1], paint_material(design), mesh_name=model_path(design["name"] + "Paint"))
+    paint["active"] = False
+    return [mesh("Body", [0, 0, 0], [1, 1, 1], BODY, mesh_name=model_path(design["name"])), paint]
 
 
 def display_bus(design):

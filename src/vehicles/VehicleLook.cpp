@@ -22,7 +22,11 @@ void VehicleLook::Describe(engine::TypeBuilder<VehicleLook>& type) {
   type.Field("bodyColors", &VehicleLook::bodyColors);
   type.Field("rims", &VehicleLook::rims);
   type.Field("paintParts", &VehicleLook::paintParts);
+  type.Field("bodyPart", &VehicleLook::bodyPart);
+  type.Field("bareBody", &VehicleLook::bareBody);
   type.Field("rimParts", &VehicleLook::rimParts);
+  type.Field("wheelParts", &VehicleLook::wheelParts);
+  type.Field("bareWheel", &VehicleLook::bareWheel);
   type.Method("ApplyBodyColor", &VehicleLook::ApplyBodyColor);
   type.Method("ApplyRim", &VehicleLook::ApplyRim);
   type.Method("ApplyStoredLook", &VehicleLook::ApplyStoredLook);
@@ -42,10 +46,16 @@ std::string VehicleLook::RimName(int index) const {
 }
 
 void VehicleLook::OnCreate() {
-  if (!factoryPaint_.empty()) return;  // a copy brought its original's
+  if (remembered_) return;  // a copy brought its original's
+  remembered_ = true;
   for (const engine::Ref<engine::MeshRenderer>& part : paintParts) {
     const engine::MeshRenderer* renderer = part.get();
     factoryPaint_.push_back(renderer && !renderer->materials.empty() ? renderer->materials.front() : nullptr);
+  }
+  if (const engine::MeshFilter* body = bodyPart.get()) factoryBody_ = body->mesh;
+  for (const engine::Ref<engine::MeshFilter>& part : wheelParts) {
+    const engine::MeshFilter* wheel = part.get();
+    factoryWheels_.push_back(wheel ? wheel->mesh : nullptr);
   }
 }
 
@@ -59,13 +69,22 @@ void VehicleLook::CopyStateFrom(const engine::Component& original) {
   bodyColor_ = look.bodyColor_;
   rim_ = look.rim_;
   factoryPaint_ = look.factoryPaint_;
+  factoryBody_ = look.factoryBody_;
+  factoryWheels_ = look.factoryWheels_;
+  remembered_ = look.remembered_;
 }
 
 void VehicleLook::ApplyBodyColor(int index) {
   if (index < 0 || index >= BodyColorCount()) return;
+  // The whole body shows the factory paint; another colour needs the panels apart.
+  const bool whole = index == 0 && bareBody && factoryBody_;
+  if (engine::MeshFilter* body = bodyPart.get(); body && bareBody && factoryBody_) {
+    body->mesh = whole ? factoryBody_ : bareBody;
+  }
   for (size_t k = 0; k < paintParts.size(); ++k) {
     engine::MeshRenderer* renderer = paintParts[k].get();
     if (!renderer || renderer->materials.empty()) continue;
+    if (bareBody && factoryBody_) renderer->object().SetActive(!whole);
     const std::shared_ptr<const engine::Material>& factory = k < factoryPaint_.size() ? factoryPaint_[k] : nullptr;
     if (index == 0 && factory) {
       renderer->SetSharedMaterial(factory);
@@ -83,9 +102,19 @@ void VehicleLook::ApplyBodyColor(int index) {
 void VehicleLook::ApplyRim(int index) {
   if (index < 0 || index >= RimCount()) return;
   const Rim& rim = rims[static_cast<size_t>(index)];
+  // The whole wheels show the factory rim; another rim needs bare tyres.
+  const bool split = bareWheel && factoryWheels_.size() == wheelParts.size();
+  if (split) {
+    for (size_t k = 0; k < wheelParts.size(); ++k) {
+      if (engine::MeshFilter* wheel = wheelParts[k].get(); wheel && factoryWheels_[k]) {
+        wheel->mesh = index == 0 ? factoryWheels_[k] : bareWheel;
+      }
+    }
+  }
   for (const engine::Ref<engine::MeshFilter>& part : rimParts) {
     engine::MeshFilter* filter = part.get();
     if (!filter) continue;
+    if (split) filter->object().SetActive(index != 0);
     if (rim.mesh) filter->mesh = rim.mesh;
     if (rim.material) {
       if (auto* renderer = filter->object().GetComponent<engine::MeshRenderer>()) renderer->SetSharedMaterial(rim.material);

@@ -18,6 +18,12 @@
 // material only, so glass, lamps, livery and tyres keep theirs; a rim swaps the rim parts' mesh
 // and material.
 //
+// The factory look is drawn whole: the body part's mesh carries the factory paint and each
+// wheel part its factory rim, so every bus of a kind, and every wheel, draws in one call. Only
+// another colour shows the paint parts (the body part then draws bareBody, its mesh without the
+// paint), and only another rim shows the rim parts (the wheels then draw bareWheel, the tyre).
+// Without a bare mesh the parts are always shown and only their materials change.
+//
 // In a race the player's vehicle puts on the look stored for it ("CurrentBodyColor" and
 // "CurrentRim" followed by vehicleName) before the first frame, so the grid already shows it.
 // Everyone else keeps the factory look: a grid of repainted rivals would hide the player's own
@@ -43,9 +49,14 @@ class VehicleLook : public engine::Component {
   std::string vehicleName;
   std::vector<BodyColor> bodyColors;
   std::vector<Rim> rims;
-  // The body panels that take the paint, and the rims' mesh filters (each with its renderer).
+  // The body panels that take the paint, and the body drawn whole in the factory look.
   std::vector<engine::Ref<engine::MeshRenderer>> paintParts;
+  engine::Ref<engine::MeshFilter> bodyPart;
+  std::shared_ptr<const engine::Mesh> bareBody;
+  // The rims' mesh filters (each with its renderer), and the wheels drawn whole in the factory look.
   std::vector<engine::Ref<engine::MeshFilter>> rimParts;
+  std::vector<engine::Ref<engine::MeshFilter>> wheelParts;
+  std::shared_ptr<const engine::Mesh> bareWheel;
 
   static constexpr const char* kBodyColorKey = "CurrentBodyColor";
   static constexpr const char* kRimKey = "CurrentRim";
@@ -79,7 +90,9 @@ class VehicleLook : public engine::Component {
 
   int bodyColor_ = 0;
   int rim_ = 0;
-  // What each paint part wore when the vehicle was made, given back for the factory colour so
-  // factory buses still share one material and draw together.
+  // What the parts wore when the vehicle was made, given back for the factory look.
   std::vector<std::shared_ptr<const engine::Material>> factoryPaint_;
+  std::shared_ptr<const engine::Mesh> factoryBody_;
+  std::vector<std::shared_ptr<const engine::Mesh>> factoryWheels_;
+  bool remembered_ = false;
 };

@@ -68,6 +68,14 @@ TEST_F(VehicleLookTest, EveryBusOffersItsFactoryLookFirstThenTheSameColoursAndRi
       EXPECT_TRUE(look->paintParts[0]);
       ASSERT_EQ(look->rimParts.size(), 4u);
       for (const auto& part : look->rimParts) EXPECT_TRUE(part);
+      ASSERT_TRUE(look->bodyPart && look->bareBody && look->bareWheel);
+      ASSERT_EQ(look->wheelParts.size(), 4u);
+      // The factory look is drawn whole: no paint panels or rims apart.
+      EXPECT_FALSE(bus->Find("Paint")->activeSelf());
+      EXPECT_FALSE(bus->Find("Wheels/RL/Rim")->activeSelf());
+      // The bare body and the panels together are the whole body, nothing lost or doubled.
+      EXPECT_EQ(look->bareBody->triangleCount() + Drawn(*bus, "Paint")->triangleCount(),
+                Drawn(*bus, "Body")->triangleCount());
       for (int k = 0; k < look->RimCount(); ++k) {
         EXPECT_FALSE(look->RimName(k).empty());
         EXPECT_TRUE(look->rims[static_cast<size_t>(k)].mesh && look->rims[static_cast<size_t>(k)].material);
@@ -92,25 +100,33 @@ TEST_F(VehicleLookTest, TheStoredColourAndRimShowOnTheRacingBusAndNowhereElse) {
 
   const auto& look = *player->GetComponent<VehicleLook>();
   EXPECT_EQ(look.currentBodyColor(), 2);
+  ASSERT_TRUE(player->Find("Paint")->activeSelf());
   EXPECT_EQ(Worn(*player, "Paint")->color, look.BodyColorSwatch(2));
   EXPECT_NE(look.BodyColorSwatch(2), look.BodyColorSwatch(0));
   for (const char* wheel : kWheels) {
     SCOPED_TRACE(wheel);
     const std::string rim = std::string("Wheels/") + wheel + "/Rim";
+    EXPECT_TRUE(player->Find(rim)->activeSelf());
     EXPECT_EQ(Drawn(*player, rim), look.rims[3].mesh.get());
     EXPECT_EQ(Worn(*player, rim), look.rims[3].material.get());
-    EXPECT_EQ(Worn(*player, std::string("Wheels/") + wheel + "/Wheel"), tyre) << "tyres untouched";
+    const std::string tyrePart = std::string("Wheels/") + wheel + "/Wheel";
+    EXPECT_EQ(Worn(*player, tyrePart), tyre) << "tyres untouched";
+    EXPECT_EQ(Drawn(*player, tyrePart), look.bareWheel.get()) << "no factory rim under the new one";
   }
-  // Glass, lamps, livery and trim are the body's, which keeps its material and its mesh.
+  // Glass, lamps, livery and trim are the body's, which keeps its material; it only sheds the
+  // factory paint the panels now draw.
   EXPECT_EQ(Worn(*player, "Body"), glass);
-  EXPECT_EQ(Drawn(*player, "Body"), body);
+  EXPECT_EQ(Drawn(*player, "Body"), look.bareBody.get());
+  EXPECT_NE(Drawn(*player, "Body"), body);
   EXPECT_EQ(Worn(*player, "BrakeLights/Left"), engine::Material::Load("materials/BrakeLight.json").get());
 
-  // The rival of the same kind keeps the factory look and the shared materials.
+  // The rival of the same kind keeps the factory look, drawn whole with the shared materials.
   const auto& rivalLook = *rival->GetComponent<VehicleLook>();
   EXPECT_EQ(rivalLook.currentBodyColor(), 0);
+  EXPECT_EQ(Drawn(*rival, "Body"), body);
+  EXPECT_FALSE(rival->Find("Paint")->activeSelf());
+  EXPECT_FALSE(rival->Find("Wheels/RR/Rim")->activeSelf());
   EXPECT_EQ(Worn(*rival, "Paint"), engine::Material::Load("materials/buses/CityBusPaint.json").get());
-  EXPECT_EQ(Drawn(*rival, "Wheels/RR/Rim"), rivalLook.rims[0].mesh.get());
 }
 
 TEST_F(VehicleLookTest, AStoredIndexNotOfferedGivesTheFactoryLookAndAWarning) {
@@ -157,11 +173,15 @@ TEST_F(VehicleLookTest, NoStoredLookIsTheFactoryLookAndMenusRepaintThroughTheSam
   EXPECT_EQ(look.currentBodyColor(), 5);
   EXPECT_EQ(look.currentRim(), 1);
   EXPECT_EQ(Worn(*bus, "Paint")->color, look.BodyColorSwatch(5));
-  // Back to the factory look: the shared material again, so factory buses still draw together.
+  // Back to the factory look: drawn whole again, so factory buses still draw together.
+  const engine::Mesh* bare = Drawn(*bus, "Body");
   look.ApplyBodyColor(0);
   look.ApplyRim(0);
   EXPECT_EQ(Worn(*bus, "Paint"), factory);
-  EXPECT_EQ(Drawn(*bus, "Wheels/FL/Rim"), look.rims[0].mesh.get());
+  EXPECT_FALSE(bus->Find("Paint")->activeSelf());
+  EXPECT_NE(Drawn(*bus, "Body"), bare);
+  EXPECT_FALSE(bus->Find("Wheels/FL/Rim")->activeSelf());
+  EXPECT_NE(Drawn(*bus, "Wheels/FL/Wheel"), look.bareWheel.get());
   EXPECT_EQ(Lines(engine::LogLevel::Warning), "");
 }
 
@@ -180,6 +200,7 @@ TEST_F(VehicleLookTest, TheTimeTrialGhostOfARepaintedBusWearsItsColourSeeThrough
   EXPECT_FLOAT_EQ(paint->color.r, painted.r);
   EXPECT_FLOAT_EQ(paint->color.b, painted.b);
   EXPECT_LT(paint->color.a, 1.0f);
+  EXPECT_TRUE(ghost.Find("Paint")->activeSelf());
   EXPECT_EQ(ghost.GetComponent<VehicleLook>()->currentBodyColor(), 3);
   // The player's own bus is untouched by the ghost's look.
   EXPECT_EQ(Worn(*player, "Paint")->color, painted);
