@@ -159,6 +159,8 @@ def visual_wheel(tag, x, z, radius):
     size = [TYRE_WIDTH, radius, radius]
     rim = mesh("Rim", [0, 0, 0], size, rim_material(RIMS[0]), rotation=turned, mesh_name=model_path(RIMS[0]["model"]))
     rim["active"] = False
+    # Inside the tyre's outline from anywhere the sun stands: the tyre's shadow is the rim's.
+    rim["components"][1]["castShadows"] = False
     return {"name": tag, "layer": "Vehicle", "position": [r(x), r(radius), r(z)], "children": [
         mesh("Wheel", [0, 0, 0], size, WHEEL, rotation=turned, mesh_name=model_path("Wheel")), rim]}
 
