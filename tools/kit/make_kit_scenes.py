@@ -142,8 +142,10 @@ def menu_bus(name, active):
     bus = display_bus(name, active=active)
     # The template's references lead from its root; here that root sits on the turntable.
     look = json.loads(json.dumps(vehicle_look(name)))
-    for field in ("paintParts", "rimParts"):
+    for field in ("paintParts", "rimParts", "wheelParts"):
         look[field] = [f"{SHOWCASE}/{name}/{path}" for path in look.get(field, [])]
+    if look.get("bodyPart"):
+        look["bodyPart"] = f"{SHOWCASE}/{name}/{look['bodyPart']}"
     bus.setdefault("components", []).append(look)
     design = bus_table(name)
     bus.setdefault("components", []).append({
