@@ -166,7 +166,7 @@ void MyGameManager::OnLateUpdate() {
   // The results speak of the coins a win pays here, not of the race's own currency: once the
   // order is final the reward line says what CONTINUE will add to the player's coins.
   const RaceManager* race = RaceManager::instance.get();
-  if (rewardLineWritten_ || !race || !race->resultFinal) return;
+  if (!coinsOnResults || rewardLineWritten_ || !race || !race->resultFinal) return;
   rewardLineWritten_ = true;
   RaceUI* hud = RaceUI::instance.get();
   if (!hud || !hud->rewardTexts.rewardCurrency) return;
@@ -306,6 +306,7 @@ void MyGameManager::Describe(engine::TypeBuilder<MyGameManager>& type) {
   type.Field("coins", &MyGameManager::coins);
   type.Field("homeScene", &MyGameManager::homeScene);
   type.Field("restartScene", &MyGameManager::restartScene);
+  type.Field("coinsOnResults", &MyGameManager::coinsOnResults);
   type.Method("StartAnims", &MyGameManager::StartAnims);
   type.Method("Nexton_RaceComplete", &MyGameManager::Nexton_RaceComplete);
   type.Method("Success", &MyGameManager::Success);

@@ -53,6 +53,9 @@ class MyGameManager : public engine::Component, public engine::ui::BackHandler {
   // lead home to the kit menu.
   std::string homeScene = "MainMenu";
   std::string restartScene = "GamePlay 1";
+  // The results' reward line says the coins a win pays (the front end's races); the kit's tracks,
+  // whose menu spends the race's own currency, keep the line the race writes.
+  bool coinsOnResults = true;
 
   static engine::Ref<MyGameManager> instance;
 

@@ -294,11 +294,16 @@ TEST_F(RaceOutcomeTest, TheResultsRewardLineSaysTheCoinsAWinPays) {
     int rank;
     int multiplier;
     const char* line;
-  } cases[] = {{1, 2, "You won : $200"}, {1, 1, "You won : $100"}, {2, 2, ""}};
+    bool coinsOnResults;
+  } cases[] = {{1, 2, "You won : $200", true},
+               {1, 1, "You won : $100", true},
+               {2, 2, "", true},
+               {1, 2, "You won : 500 Cr", false}};  // a kit track: the race's own currency
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rank);
+    SCOPED_TRACE(c.line);
     engine().NewScene("Race");
     Rebuild();
+    manager->coinsOnResults = c.coinsOnResults;
     auto* hud = Create("HUD")->AddComponent<RaceUI>();
     hud->rewardTexts.rewardCurrency = Create("Reward Line")->AddComponent<engine::ui::Text>();
     RunFrames(1);

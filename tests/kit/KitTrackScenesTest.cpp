@@ -56,6 +56,7 @@ TEST(KitTrackScenesTest, EachTrackIsTheRaceSceneWithItsOneLayout) {
           }
           component["homeScene"] = "KitMenu";
           component["restartScene"] = "Kit " + layout;
+          component["coinsOnResults"] = false;  // the kit's menu spends the race's own currency
         }
         if (component["type"] == "RaceUI") component["menuScene"] = "KitMenu";
       });

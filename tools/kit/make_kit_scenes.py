@@ -224,6 +224,7 @@ def kit_race_scene(layout, base):
                     component[field] = [f"Layouts/{layout}/{part}"] * len(component[field])
                 component["homeScene"] = MENU_SCENE
                 component["restartScene"] = race_scene_name(layout)
+                component["coinsOnResults"] = False
             if component["type"] == "RaceUI":
                 component["menuScene"] = MENU_SCENE
     return scene
