@@ -1,10 +1,13 @@
 #include "effects/Reflection.h"
 
+#include <array>
+
 #include "effects/GraphicsQuality.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Skybox.h"
 
@@ -55,6 +58,11 @@ void Reflection::OnWillRenderObject(engine::Camera& camera) {
   mirror->SetProjectionMatrix(camera.CalculateObliqueMatrix(CameraSpacePlane(*mirror, pos, normal, 1.0f)));
   mirror->cullingMask = m_ReflectLayers & ~(1 << kWaterLayer);
   mirror->targetTexture = m_ReflectionTexture;
+  // Only what shows through the surface is drawn, and not the sky: the water's shader paints
+  // it wherever the picture stays empty, so the companion clears to nothing.
+  mirror->SetCullingVolume(MirrorVolume(camera.viewPosition(), engine::Vec4(normal, d)));
+  mirror->clearFlags = engine::CameraClearFlags::SolidColor;
+  mirror->backgroundColor = engine::Color{0, 0, 0, 0};
 
   // The mirrored view sees every triangle wound the other way round.
   engine::Graphics::SetInvertCulling(true);
@@ -152,6 +160,36 @@ void Reflection::CalculateReflectionMatrix(engine::Mat4& m, const engine::Vec4& 
   m[3][3] = 1;
 }
 
+engine::Frustum Reflection::MirrorVolume(const engine::Vec3& eye, const engine::Vec4& plane) const {
+  const engine::Vec3 normal(plane);
+  const engine::Vec3 image = eye - 2.0f * (glm::dot(normal, eye) + plane.w) * normal;
+  // The outline: the corners of the surface's mesh box in its own plane.
+  engine::Bounds local{engine::Vec3(0), engine::Vec3(0)};
+  if (const engine::MeshRenderer* renderer = GetComponent<engine::MeshRenderer>()) {
+    if (const auto mesh = renderer->sharedMesh()) local = mesh->bounds();
+  }
+  const engine::Mat4 toWorld = transform().localToWorldMatrix();
+  const engine::Vec3 lo = local.center - local.extents, hi = local.center + local.extents;
+  const float y = local.center.y;
+  const engine::Vec3 corners[4] = {
+      engine::Vec3(toWorld * engine::Vec4(lo.x, y, lo.z, 1)), engine::Vec3(toWorld * engine::Vec4(hi.x, y, lo.z, 1)),
+      engine::Vec3(toWorld * engine::Vec4(hi.x, y, hi.z, 1)), engine::Vec3(toWorld * engine::Vec4(lo.x, y, hi.z, 1))};
+  const engine::Vec3 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+
+  std::array<engine::Vec4, 6> planes;
+  for (int k = 0; k < 4; ++k) {
+    // A side through the mirror image and one edge of the outline, facing in.
+    engine::Vec3 side = glm::cross(corners[k] - image, corners[(k + 1) % 4] - image);
+    if (glm::dot(side, centre - image) < 0) side = -side;
+    planes[static_cast<size_t>(k)] = engine::Vec4(side, -glm::dot(side, image));
+  }
+  planes[4] = plane;  // nothing below the surface
+  const engine::Vec3 ahead = glm::normalize(centre - image);
+  const engine::Vec3 farthest = centre + ahead * reflectionDistance;
+  planes[5] = engine::Vec4(-ahead, glm::dot(ahead, farthest));
+  return engine::Frustum(planes);
+}
+
 engine::Vec4 Reflection::CameraSpacePlane(const engine::Camera& cam, const engine::Vec3& pos,
                                           const engine::Vec3& normal, float sideSign) const {
   const engine::Vec3 offsetPos = pos + normal * m_ClipPlaneOffset;
@@ -177,4 +215,5 @@ void Reflection::Describe(engine::TypeBuilder<Reflection>& type) {
   type.Field("m_ClipPlaneOffset", &Reflection::m_ClipPlaneOffset);
   type.Field("m_ReflectLayers", &Reflection::m_ReflectLayers);
   type.Field("minGraphicLevel", &Reflection::minGraphicLevel);
+  type.Field("reflectionDistance", &Reflection::reflectionDistance);
 }

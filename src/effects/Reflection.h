@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture.h"
 
@@ -33,6 +34,9 @@ class Reflection : public engine::Component, public engine::RenderListener {
   int m_OldReflectionTextureSize = 0;
   // The stored "GraphicLevel" this surface needs to reflect; with none stored it reflects.
   int minGraphicLevel = 1;
+  // How far past the surface, seen from the viewer's mirror image, the mirror still shows
+  // scenery; beyond it only the sky shows in the water.
+  float reflectionDistance = 120;
 
   static bool s_InsideRendering;
   // The stored graphics level, read by every mirror.
@@ -45,6 +49,10 @@ class Reflection : public engine::Component, public engine::RenderListener {
   void CreateMirrorObjects(engine::Camera& currentCamera, engine::Camera*& reflectionCamera);
   static void UpdateCameraModes(const engine::Camera& src, engine::Camera* dest);
   static void CalculateReflectionMatrix(engine::Mat4& reflectionMat, const engine::Vec4& plane);
+  // What can show in the surface for an eye at `eye`: the volume seen from the eye's mirror
+  // image through the surface's outline, above the plane and within reflectionDistance. The
+  // companion camera draws nothing outside it.
+  engine::Frustum MirrorVolume(const engine::Vec3& eye, const engine::Vec4& plane) const;
   engine::Vec4 CameraSpacePlane(const engine::Camera& cam, const engine::Vec3& pos, const engine::Vec3& normal,
                                 float sideSign) const;
   static float sgn(float a) { return a > 0 ? 1.0f : a < 0 ? -1.0f : 0.0f; }

@@ -14,6 +14,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Skybox.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -37,6 +38,33 @@ TEST(ReflectionMathTest, TheReflectionMatrixMirrorsPointsAcrossThePlane) {
   }
   EXPECT_FLOAT_EQ(Reflection::sgn(-3), -1);
   EXPECT_FLOAT_EQ(Reflection::sgn(0), 0);
+}
+
+// What a 10 m square mirror at y = 0 can show to an eye at (0, 6, -6): the eye's image sits
+// under it at (0, -6.04, -6), and a thing shows when the line from there to it crosses the square.
+class ReflectionVolumeTest : public testing_support::GameTest {};
+
+TEST_F(ReflectionVolumeTest, OnlyWhatTheOutlineCanShowIsInside) {
+  engine::SceneObject* surface = Create("Mirror");
+  surface->AddComponent<engine::MeshFilter>()->mesh = engine::Primitives::ByName("Plane");
+  surface->AddComponent<engine::MeshRenderer>();
+  Reflection* mirror = surface->AddComponent<Reflection>();
+  mirror->reflectionDistance = 120;
+  const engine::Frustum volume = mirror->MirrorVolume({0, 6, -6}, Vec4(0, 1, 0, -mirror->m_ClipPlaneOffset));
+  struct Case {
+    const char* what;
+    Vec3 at;
+    bool shows;
+  };
+  for (const Case& c : {Case{"above the water, seen in it", {0, 1.5f, 3}, true},
+                        Case{"below the surface", {0, -1.5f, 3}, false},
+                        Case{"off to the side", {20, 1.5f, 3}, false},
+                        Case{"behind the viewer", {0, 1.5f, -20}, false},
+                        Case{"past the far shore, low", {0, 0.5f, 12}, false},
+                        Case{"far along the line of sight, within reach", {0, 54, 54}, true},
+                        Case{"far along the line of sight, beyond reach", {0, 174, 174}, false}}) {
+    EXPECT_EQ(volume.Intersects(engine::Bounds{c.at, Vec3(0.2f)}), c.shows) << c.what;
+  }
 }
 
 // A mirror lying at y = 0 facing up, a camera above it looking down at it, and a red block
@@ -155,6 +183,52 @@ TEST_F(ReflectionTest, NoCompanionForAHiddenSurfaceOrWhenTheGraphicsLevelIsTooLo
   renderer_->Render(scene());
   EXPECT_EQ(mirror->m_ReflectionCameras.size(), 1u);
   EXPECT_FLOAT_EQ(water->materials[0]->GetFloat("_ReflectionStrength"), 1) << "the designer's strength again";
+}
+
+// The companion draws only what the water can show, and no sky of its own: a green block
+// low behind the far shore is in the mirrored view but not in the water, so it costs the
+// mirror nothing; the red block adds its one draw while it hovers over the water.
+TEST_F(ReflectionTest, TheMirrorDrawsOnlyWhatShowsInTheWater) {
+  engine::SceneObject* aside = Create("Aside");
+  aside->transform().localPosition = {0, 0.5f, 12};
+  aside->AddComponent<engine::MeshFilter>()->mesh = engine::Primitives::ByName("Cube");
+  auto green = std::make_shared<engine::Material>(engine::Shader::Find("Unlit"));
+  green->color = Color::Green();
+  aside->AddComponent<engine::MeshRenderer>()->materials = {green};
+  engine::SceneObject* block = scene().Find("Block");
+  struct Case {
+    const char* where;
+    Vec3 block;
+    int mirrorDraws;
+  };
+  for (const Case& c : {Case{"over the water", {0, 1.5f, 3}, 1}, Case{"far to the side", {30, 1.5f, 3}, 0}}) {
+    block->transform().localPosition = c.block;
+    engine::Prefs::Current()->SetInt(Reflection::kGraphicLevelKey, 0);
+    renderer_->Render(scene());
+    const int plain = engine::Graphics::lastFrame().drawCalls;
+    engine::Prefs::Current()->SetInt(Reflection::kGraphicLevelKey, 1);
+    renderer_->Render(scene());
+    EXPECT_EQ(engine::Graphics::lastFrame().drawCalls - plain, c.mirrorDraws) << c.where;
+    EXPECT_EQ(engine::Graphics::lastFrame().cameras, 2) << c.where;
+  }
+}
+
+// Where nothing stands above the water it shows the viewer's own sky, bounced off the
+// surface, without the companion drawing a second sky.
+TEST_F(ReflectionTest, EmptyWaterShowsTheViewersSky) {
+  auto sky = std::make_shared<engine::Material>(engine::Shader::Find("Skybox"));
+  for (const char* band : {"_SkyColor", "_HorizonColor", "_GroundColor"}) sky->SetColor(band, Color::Green());
+  sky->SetFloat("_SunSize", 0);
+  sky->SetFloat("_CloudCover", 0);
+  camera->clearFlags = engine::CameraClearFlags::Skybox;
+  camera->object().AddComponent<engine::Skybox>()->material = sky;
+  const engine::Image image = renderer_->Render(scene());
+  const Color open = AtScreen(image, {-3.5f, 0, -2});
+  EXPECT_GT(open.g, 0.6f) << "the sky in the water";
+  EXPECT_LT(open.b, 0.2f);
+  EXPECT_GT(AtScreen(image, kMirroredBlock).r, 0.6f) << "and the block over it";
+  // The viewer: sky, water and block; the companion: the block alone.
+  EXPECT_EQ(engine::Graphics::lastFrame().drawCalls, 4);
 }
 
 }  // namespace

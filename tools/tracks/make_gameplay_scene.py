@@ -327,7 +327,8 @@ def scene():
             "terrainSurfaceTypes": [{"surfaceName": "Grass", "surfaceType": "OffRoad", "texture": "Grass",
                                      "isPenaltySurface": True}]}]},
         # Every tyre mark of the race, one mesh for all the buses.
-        {"name": "Skidmarks", "components": [{"type": "Skidmark", "skidmarksMaterial": "materials/Skidmarks.json"}]},
+        # The marks lie on the road, so they belong to the ground, which the water never mirrors.
+        {"name": "Skidmarks", "layer": "Ground", "components": [{"type": "Skidmark", "skidmarksMaterial": "materials/Skidmarks.json"}]},
         {"name": "Layouts", "children": layouts},
         grid("Grid"),
         grid("SpeedTrapGrid"),

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Ray.h"
 #include "engine/render/Texture.h"
 
@@ -68,6 +69,12 @@ class Camera : public Component {
   // The camera's world position as its matrices see it.
   Vec3 viewPosition() const { return Vec3(cameraToWorldMatrix()[3]); }
 
+  // A volume a renderer must also meet to be drawn by this camera, on top of its view (a
+  // mirror's companion draws only what shows through the mirror's outline).
+  const std::optional<Frustum>& cullingVolume() const { return cullingVolume_; }
+  void SetCullingVolume(const Frustum& volume) { cullingVolume_ = volume; }
+  void ResetCullingVolume() { cullingVolume_.reset(); }
+
   // The projection with its near plane replaced by `clipPlane` (a plane in camera space,
   // a·x + b·y + c·z + d = 0, facing the side to keep); used for mirrors.
   Mat4 CalculateObliqueMatrix(const Vec4& clipPlane) const;
@@ -91,6 +98,7 @@ class Camera : public Component {
   std::optional<float> aspect_;
   std::optional<Mat4> projection_;
   std::optional<Mat4> worldToCamera_;
+  std::optional<Frustum> cullingVolume_;
 };
 
 }  // namespace engine

@@ -10,6 +10,12 @@ Frustum::Frustum(const Mat4& m) {
   const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
   const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
   planes_ = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+  Normalise();
+}
+
+Frustum::Frustum(const std::array<Vec4, 6>& planes) : planes_(planes) { Normalise(); }
+
+void Frustum::Normalise() {
   for (Vec4& p : planes_) {
     const float length = glm::length(Vec3(p));
     if (length > 0) p /= length;

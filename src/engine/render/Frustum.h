@@ -12,6 +12,9 @@ namespace engine {
 class Frustum {
  public:
   explicit Frustum(const Mat4& viewProjection);
+  // Any six planes (a, b, c, d: a·x + b·y + c·z + d >= 0 inside), normalised here; a volume
+  // that is no camera's, such as what a mirror can show through its outline.
+  explicit Frustum(const std::array<Vec4, 6>& planes);
 
   // False only when the box lies wholly outside one plane (cheap and conservative).
   bool Intersects(const Bounds& bounds) const;
@@ -19,6 +22,8 @@ class Frustum {
   const std::array<Vec4, 6>& planes() const { return planes_; }
 
  private:
+  void Normalise();
+
   std::array<Vec4, 6> planes_;
 };
 

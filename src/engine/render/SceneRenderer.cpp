@@ -71,7 +71,7 @@ SceneRenderer::SceneRenderer(bool gles) {
   f.GenVertexArrays(1, &emptyVertexArray_);
   f.GenBuffers(1, &instanceBuffer_);
   white_ = SolidTexture(255, 255, 255, 255);
-  black_ = SolidTexture(0, 0, 0, 255);
+  clear_ = SolidTexture(0, 0, 0, 0);  // a mirror that has drawn nothing yet: only the sky shows
 
   f.GenTextures(1, &shadowMap_);
   f.BindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -107,7 +107,7 @@ SceneRenderer::~SceneRenderer() {
   }
   if (emptyVertexArray_) f.DeleteVertexArrays(1, &emptyVertexArray_);
   if (instanceBuffer_) f.DeleteBuffers(1, &instanceBuffer_);
-  const GLuint textures[] = {white_, black_, shadowMap_};
+  const GLuint textures[] = {white_, clear_, shadowMap_};
   f.DeleteTextures(3, textures);
   if (shadowFramebuffer_) f.DeleteFramebuffers(1, &shadowFramebuffer_);
 }
@@ -186,6 +186,12 @@ void SceneRenderer::SetPassUniforms(Program& p) {
   f.Uniform4f(p.at[kFogColor], s.fogColor.x, s.fogColor.y, s.fogColor.z, s.fogColor.w);
   f.Uniform4f(p.at[kFog], s.fog.x, s.fog.y, s.fog.z, s.fog.w);
   f.Uniform4f(p.at[kShadow], s.shadow.x, s.shadow.y, s.shadow.z, s.shadow.w);
+  f.Uniform4f(p.at[kSkyColor], s.skyColor.x, s.skyColor.y, s.skyColor.z, s.skyColor.w);
+  f.Uniform4f(p.at[kHorizonColor], s.horizonColor.x, s.horizonColor.y, s.horizonColor.z, s.horizonColor.w);
+  f.Uniform4f(p.at[kGroundColor], s.groundColor.x, s.groundColor.y, s.groundColor.z, s.groundColor.w);
+  f.Uniform4f(p.at[kCloudColor], s.cloudColor.x, s.cloudColor.y, s.cloudColor.z, s.cloudColor.w);
+  f.Uniform1f(p.at[kSunSize], s.sunSize);
+  f.Uniform1f(p.at[kCloudCover], s.cloudCover);
 }
 
 void SceneRenderer::BindTexture(int unit, GLuint texture) {
@@ -215,7 +221,7 @@ void SceneRenderer::BindMaterial(const Item& item, const RenderTexture* drawingI
   // again below, never the shadow map's.
   f.ActiveTexture(GL_TEXTURE0 + kMainUnit);
   const GLuint main = texture(m.mainTexture, white_);
-  const GLuint reflection = texture(shader.HasProperty("_ReflectionTex") ? m.GetTexture("_ReflectionTex") : nullptr, black_);
+  const GLuint reflection = texture(shader.HasProperty("_ReflectionTex") ? m.GetTexture("_ReflectionTex") : nullptr, clear_);
   BindTexture(kMainUnit, main);
   BindTexture(kReflectionUnit, reflection);
 
@@ -397,7 +403,15 @@ bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadow
   return true;
 }
 
-void SceneRenderer::DrawSky(Camera& camera, const RenderSettings* settings) {
+void SceneRenderer::SetPassSky(const Camera& camera, const RenderSettings* settings) {
+  if (camera.clearFlags != CameraClearFlags::Skybox) {
+    // No sky behind this view: its mirrors show the background colour instead.
+    const Vec4 flat = ToVec(camera.backgroundColor);
+    pass_.skyColor = pass_.horizonColor = pass_.groundColor = flat;
+    pass_.cloudColor = Vec4(0);
+    pass_.sunSize = pass_.cloudCover = 0;
+    return;
+  }
   const Material* sky = nullptr;
   if (const Skybox* own = camera.object().GetComponent<Skybox>(); own && own->enabled() && own->material) {
     sky = own->material.get();
@@ -405,18 +419,16 @@ void SceneRenderer::DrawSky(Camera& camera, const RenderSettings* settings) {
     sky = settings->skybox.get();
   }
   if (!sky || sky->shader->program() != ShaderPrograms::kSky) sky = defaultSky_.get();
+  pass_.skyColor = sky->GetVector("_SkyColor");
+  pass_.horizonColor = sky->GetVector("_HorizonColor");
+  pass_.groundColor = sky->GetVector("_GroundColor");
+  pass_.cloudColor = sky->GetVector("_CloudColor");
+  pass_.sunSize = sky->GetFloat("_SunSize");
+  pass_.cloudCover = sky->GetFloat("_CloudCover");
+}
+
+void SceneRenderer::DrawSky() {
   Use(ShaderPrograms::kSky);
-  const Program& p = programs_[ShaderPrograms::kSky];
-  auto set = [&](Uniform u, const char* name) {
-    const Vec4 v = sky->GetVector(name);
-    f.Uniform4f(p.at[u], v.x, v.y, v.z, v.w);
-  };
-  set(kSkyColor, "_SkyColor");
-  set(kHorizonColor, "_HorizonColor");
-  set(kGroundColor, "_GroundColor");
-  set(kCloudColor, "_CloudColor");
-  f.Uniform1f(p.at[kSunSize], sky->GetFloat("_SunSize"));
-  f.Uniform1f(p.at[kCloudCover], sky->GetFloat("_CloudCover"));
   f.Disable(GL_DEPTH_TEST);
   f.DepthMask(GL_FALSE);
   f.Disable(GL_CULL_FACE);
@@ -441,10 +453,12 @@ void SceneRenderer::RenderCamera(Camera& camera) {
   const Mat4 viewProjection = camera.projectionMatrix() * viewMatrix;
   const Frustum frustum(viewProjection);
   const std::vector<MeshRenderer*> renderers = scene.FindComponents<MeshRenderer>();
+  const std::optional<Frustum>& volume = camera.cullingVolume();
   std::vector<MeshRenderer*> visible;
   for (MeshRenderer* r : renderers) {
     if (!r->enabled() || r->materials.empty() || !r->mesh()) continue;
-    if (!Sees(camera, r->object()) || !frustum.Intersects(r->bounds())) {
+    const Bounds bounds = r->bounds();
+    if (!Sees(camera, r->object()) || !frustum.Intersects(bounds) || (volume && !volume->Intersects(bounds))) {
       ++stats.renderersCulled;
       continue;
     }
@@ -509,9 +523,10 @@ void SceneRenderer::RenderCamera(Camera& camera) {
   pass_.viewProjection = viewProjection;
   pass_.cameraPosition = camera.viewPosition();
   pass_.viewport = rect;
+  SetPassSky(camera, settings);
   ++passSerial_;
   BindTexture(kShadowUnit, shadowMap_);
-  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, settings);
+  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky();
 
   // 5. Opaque batches front to back in queue order, then transparent ones back to front.
   std::vector<Item> opaque, transparent;
@@ -538,7 +553,7 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     if (!particles->enabled() || !particles->material || !Sees(camera, particles->object())) continue;
     Item item;
     item.mesh = particles->BuildBillboards(camera);
-    if (!item.mesh) continue;
+    if (!item.mesh || (volume && !volume->Intersects(item.mesh->bounds()))) continue;
     item.material = particles->material.get();
     item.distance = glm::length(particles->transform().position() - pass_.cameraPosition);
     item.receiveShadows = false;

@@ -86,6 +86,9 @@ class SceneRenderer : public Graphics::Backend {
     Mat4 shadowMatrix{1.0f};
     Vec4 shadow{0};
     float shadowNormalOffset = 0;
+    // The camera's sky, which mirrors show too.
+    Vec4 skyColor{0}, horizonColor{0}, groundColor{0}, cloudColor{0};
+    float sunSize = 0, cloudCover = 0;
   };
 
   bool Compile(int program, bool gles);
@@ -99,7 +102,8 @@ class SceneRenderer : public Graphics::Backend {
   bool DrawShadowMap(Camera& camera, const Light& sun, float shadowDistance, const std::vector<MeshRenderer*>& renderers);
   // Gives the shadow map the edge the quality settings ask for.
   void SizeShadowMap(int size);
-  void DrawSky(Camera& camera, const RenderSettings* settings);
+  void SetPassSky(const Camera& camera, const RenderSettings* settings);
+  void DrawSky();
 
   bool ready_ = false;
   std::string problem_;
@@ -110,7 +114,7 @@ class SceneRenderer : public Graphics::Backend {
   Pass pass_;
   GLuint emptyVertexArray_ = 0;
   GLuint instanceBuffer_ = 0;
-  GLuint white_ = 0, black_ = 0;
+  GLuint white_ = 0, clear_ = 0;
   GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;
   int shadowMapSize_ = 0;  // as allocated
   GLuint screen_ = 0;

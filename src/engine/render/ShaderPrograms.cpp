@@ -22,6 +22,45 @@ namespace {
   "  return mix(uFogColor.rgb, color, clamp(f, 0.0, 1.0));\n"                    \
   "}\n"
 
+// The sky seen along a direction; the sky program draws it behind everything, and the
+// mirror water shows it wherever its reflection has nothing standing in the way.
+#define OMNIBUS_SKY                                                                  \
+  "uniform vec4 _SkyColor;\n"                                                       \
+  "uniform vec4 _HorizonColor;\n"                                                   \
+  "uniform vec4 _GroundColor;\n"                                                    \
+  "uniform float _SunSize;\n" /* radius of the sun disc, radians */                  \
+  "uniform vec4 _CloudColor;\n"                                                     \
+  "uniform float _CloudCover;\n" /* 0 clear .. 1 overcast */                         \
+  "float Hash(vec2 p) {\n"                                                          \
+  "  p = fract(p * vec2(123.34, 456.21));\n"                                        \
+  "  p += dot(p, p + 45.32);\n"                                                     \
+  "  return fract(p.x * p.y);\n"                                                    \
+  "}\n"                                                                             \
+  "float Noise(vec2 p) {\n"                                                         \
+  "  vec2 i = floor(p);\n"                                                          \
+  "  vec2 f = fract(p);\n"                                                          \
+  "  f = f * f * (3.0 - 2.0 * f);\n"                                                \
+  "  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);\n" \
+  "}\n"                                                                             \
+  "vec3 Sky(vec3 d) {\n"                                                            \
+  "  vec3 color = d.y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(d.y))\n"  \
+  "                          : mix(_HorizonColor.rgb, _GroundColor.rgb, sqrt(min(-d.y * 4.0, 1.0)));\n" \
+  "  float toSun = dot(d, uSunDirection);\n"                                        \
+  "  if (_SunSize > 0.0) {\n"                                                       \
+  "    float edge = cos(_SunSize);\n"                                               \
+  "    color += uSunColor * (smoothstep(edge - 0.0015, edge, toSun) + 0.25 * pow(max(toSun, 0.0), 64.0));\n" \
+  "  }\n"                                                                           \
+  /* Clouds on a flat layer overhead, thinning into the haze towards the horizon. */ \
+  "  if (_CloudCover > 0.0 && d.y > 0.0) {\n"                                       \
+  "    vec2 p = d.xz / (d.y + 0.08) * 1.6;\n"                                       \
+  "    float n = 0.55 * Noise(p) + 0.3 * Noise(p * 2.3 + 7.1) + 0.15 * Noise(p * 5.2 + 3.7);\n" \
+  "    float cloud = smoothstep(1.0 - _CloudCover, 1.2 - 0.6 * _CloudCover, n) * smoothstep(0.02, 0.25, d.y);\n" \
+  "    vec3 lit = _CloudColor.rgb * mix(0.78, 1.05, smoothstep(0.4, 0.9, n)) + uSunColor * 0.15 * max(toSun, 0.0);\n" \
+  "    color = mix(color, lit, cloud * _CloudColor.a);\n"                           \
+  "  }\n"                                                                           \
+  "  return color;\n"                                                               \
+  "}\n"
+
 const char* const kLitVertex =
     OMNIBUS_MESH_INPUTS
     "uniform mat4 uViewProjection;\n"
@@ -66,6 +105,7 @@ const char* const kLitFragment =
     "uniform vec4 uShadow;\n"  // strength (0: none), texel size, soft, depth bias
     "uniform float uReceiveShadows;\n"
     OMNIBUS_FOG
+    OMNIBUS_SKY
     "float Lit() {\n"
     "  if (uShadow.x <= 0.0 || uReceiveShadows < 0.5) return 1.0;\n"
     "  vec3 p = vShadowPosition.xyz / vShadowPosition.w;\n"
@@ -95,9 +135,13 @@ const char* const kLitFragment =
     // The sky lights what faces up more than what faces the ground; upright faces get the ambient as set.
     "  vec3 ambient = uAmbient * (1.0 + 0.25 * n.y);\n"
     "  vec3 color = albedo.rgb * (ambient + uSunColor * light) + uSunColor * specular;\n"
+    // A mirror's picture holds what stands above it; where it is empty the sky shows, seen
+    // along the view bounced off the surface.
     "  if (_ReflectionStrength > 0.0) {\n"
     "    vec2 screen = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;\n"
-    "    color = mix(color, texture(_ReflectionTex, screen).rgb, clamp(_ReflectionStrength, 0.0, 1.0));\n"
+    "    vec4 mirrored = texture(_ReflectionTex, screen);\n"
+    "    vec3 seen = mix(Sky(reflect(-normalize(toCamera), n)), mirrored.rgb, mirrored.a);\n"
+    "    color = mix(color, seen, clamp(_ReflectionStrength, 0.0, 1.0));\n"
     "  }\n"
     "  color += _EmissionColor.rgb;\n"
     "  fragColor = vec4(ApplyFog(color, length(toCamera)), albedo.a);\n"
@@ -147,44 +191,10 @@ const char* const kSkyVertex =
 const char* const kSkyFragment =
     "in vec3 vDirection;\n"
     "layout(location = 0) out vec4 fragColor;\n"
-    "uniform vec4 _SkyColor;\n"
-    "uniform vec4 _HorizonColor;\n"
-    "uniform vec4 _GroundColor;\n"
-    "uniform float _SunSize;\n"  // radius of the sun disc, radians
-    "uniform vec4 _CloudColor;\n"
-    "uniform float _CloudCover;\n"  // 0 clear .. 1 overcast
     "uniform vec3 uSunDirection;\n"
     "uniform vec3 uSunColor;\n"
-    "float Hash(vec2 p) {\n"
-    "  p = fract(p * vec2(123.34, 456.21));\n"
-    "  p += dot(p, p + 45.32);\n"
-    "  return fract(p.x * p.y);\n"
-    "}\n"
-    "float Noise(vec2 p) {\n"
-    "  vec2 i = floor(p);\n"
-    "  vec2 f = fract(p);\n"
-    "  f = f * f * (3.0 - 2.0 * f);\n"
-    "  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);\n"
-    "}\n"
-    "void main() {\n"
-    "  vec3 d = normalize(vDirection);\n"
-    "  vec3 color = d.y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(d.y))\n"
-    "                          : mix(_HorizonColor.rgb, _GroundColor.rgb, sqrt(min(-d.y * 4.0, 1.0)));\n"
-    "  float toSun = dot(d, uSunDirection);\n"
-    "  if (_SunSize > 0.0) {\n"
-    "    float edge = cos(_SunSize);\n"
-    "    color += uSunColor * (smoothstep(edge - 0.0015, edge, toSun) + 0.25 * pow(max(toSun, 0.0), 64.0));\n"
-    "  }\n"
-    // Clouds on a flat layer overhead, thinning into the haze towards the horizon.
-    "  if (_CloudCover > 0.0 && d.y > 0.0) {\n"
-    "    vec2 p = d.xz / (d.y + 0.08) * 1.6;\n"
-    "    float n = 0.55 * Noise(p) + 0.3 * Noise(p * 2.3 + 7.1) + 0.15 * Noise(p * 5.2 + 3.7);\n"
-    "    float cloud = smoothstep(1.0 - _CloudCover, 1.2 - 0.6 * _CloudCover, n) * smoothstep(0.02, 0.25, d.y);\n"
-    "    vec3 lit = _CloudColor.rgb * mix(0.78, 1.05, smoothstep(0.4, 0.9, n)) + uSunColor * 0.15 * max(toSun, 0.0);\n"
-    "    color = mix(color, lit, cloud * _CloudColor.a);\n"
-    "  }\n"
-    "  fragColor = vec4(color, 1.0);\n"
-    "}\n";
+    OMNIBUS_SKY
+    "void main() { fragColor = vec4(Sky(normalize(vDirection)), 1.0); }\n";
 
 const char* const kShadowVertex =
     OMNIBUS_MESH_INPUTS
