@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshFilter.h"
@@ -31,6 +33,7 @@ Material* MeshRenderer::Instance(size_t slot) {
 
 void MeshRenderer::CopyStateFrom(const Component& original) {
   const auto& from = static_cast<const MeshRenderer&>(original);
+  SetIndexRange(from.firstIndex_, from.indexCount_, from.partBounds_);
   for (size_t slot = 0; slot < from.instances_.size() && slot < from.materials.size(); ++slot) {
     const std::shared_ptr<Material>& own = from.instances_[slot];
     if (!own || own.get() != from.materials[slot].get() || slot >= materials.size()) continue;
@@ -61,7 +64,13 @@ const Mesh* MeshRenderer::mesh() const {
 Bounds MeshRenderer::bounds() const {
   const Mesh* m = mesh();
   if (!m) return {transform().position(), Vec3(0)};
-  return m->bounds().Transformed(transform().localToWorldMatrix());
+  return (indexCount_ > 0 ? partBounds_ : m->bounds()).Transformed(transform().localToWorldMatrix());
+}
+
+void MeshRenderer::SetIndexRange(int first, int count, const Bounds& localBounds) {
+  firstIndex_ = std::max(first, 0);
+  indexCount_ = std::max(count, 0);
+  partBounds_ = localBounds;
 }
 
 }  // namespace engine

@@ -34,8 +34,15 @@ class MeshRenderer : public Component {
   // The mesh drawn (nullptr when there is no filter or no mesh).
   const Mesh* mesh() const;
   std::shared_ptr<const Mesh> sharedMesh() const;
-  // The mesh's bounds carried into world space.
+  // The mesh's bounds carried into world space (the part's, when it draws a part).
   Bounds bounds() const;
+
+  // Draws only `count` indices of the mesh from index `first` on: one part of a static batch
+  // that several renderers share, culled by the part's own bounds (in the object's space).
+  // Parts of one batch that lie end to end and are seen together draw as one call.
+  void SetIndexRange(int first, int count, const Bounds& localBounds);
+  int firstIndex() const { return firstIndex_; }
+  int indexCount() const { return indexCount_; }  // 0: the whole mesh
 
  protected:
   // A copy of a renderer wears what the original wears, its own copies of materials included.
@@ -44,6 +51,9 @@ class MeshRenderer : public Component {
  private:
   Material* Instance(size_t slot);
   std::vector<std::shared_ptr<Material>> instances_;  // parallel to materials, null if shared
+  int firstIndex_ = 0;
+  int indexCount_ = 0;
+  Bounds partBounds_{};
 };
 
 }  // namespace engine

@@ -78,7 +78,9 @@ void MeshScatter::Build(float density) {
   shown_ = 0;
 
   const float cell = cellSize > 1 ? cellSize : 1;
-  std::map<std::pair<int, int>, Merged> cells;
+  // Cells in rows along x, row after row along z: neighbours in a row lie end to end in the
+  // batch, so a view that sees them together draws them in one call.
+  std::map<std::pair<int, int>, std::vector<size_t>> cells;  // (z, x) -> placements
   for (size_t k = 0; k < placements.size(); ++k) {
     const Placement& at = placements[k];
     if (at.model < 0 || static_cast<size_t>(at.model) >= models.size()) {
@@ -91,26 +93,50 @@ void MeshScatter::Build(float density) {
     if (at.minDensity > density) continue;
     const Mesh* model = models[static_cast<size_t>(at.model)].get();
     if (!model || !model->Problem().empty()) continue;  // the loader has said why
-    const auto key = std::make_pair(static_cast<int>(std::floor(at.position.x / cell)),
-                                    static_cast<int>(std::floor(at.position.z / cell)));
-    Append(cells[key], *model, at);
+    cells[{static_cast<int>(std::floor(at.position.z / cell)), static_cast<int>(std::floor(at.position.x / cell))}]
+        .push_back(k);
     ++shown_;
   }
-  for (auto& [key, merged] : cells) {
-    const std::string name = "Cell " + std::to_string(key.first) + " " + std::to_string(key.second);
-    auto mesh = std::make_shared<Mesh>(object().name + " " + name);
-    mesh->SetVertices(std::move(merged.vertices));
-    mesh->SetNormals(std::move(merged.normals));
-    mesh->SetUVs(std::move(merged.uv));
-    mesh->SetColors(std::move(merged.colors));
-    mesh->SetTriangles(std::move(merged.triangles));
-    mesh->RecalculateBounds();
-    SceneObject* piece = scene().CreateObject(name, &object());
+  if (cells.empty()) return;
+
+  struct Part {
+    std::string name;
+    int firstIndex = 0, indexCount = 0;
+    Bounds bounds;
+  };
+  Merged merged;
+  std::vector<Part> parts;
+  for (const auto& [key, members] : cells) {
+    Part part;
+    part.name = "Cell " + std::to_string(key.second) + " " + std::to_string(key.first);
+    part.firstIndex = static_cast<int>(merged.triangles.size());
+    const size_t firstVertex = merged.vertices.size();
+    for (const size_t k : members) Append(merged, *models[static_cast<size_t>(placements[k].model)], placements[k]);
+    part.indexCount = static_cast<int>(merged.triangles.size()) - part.firstIndex;
+    Vec3 lo(0), hi(0);
+    for (size_t v = firstVertex; v < merged.vertices.size(); ++v) {
+      lo = v == firstVertex ? merged.vertices[v] : glm::min(lo, merged.vertices[v]);
+      hi = v == firstVertex ? merged.vertices[v] : glm::max(hi, merged.vertices[v]);
+    }
+    part.bounds = Bounds::FromMinMax(lo, hi);
+    parts.push_back(std::move(part));
+  }
+  // One mesh for every copy; each cell draws its own part of it.
+  auto mesh = std::make_shared<Mesh>(object().name + " batch");
+  mesh->SetVertices(std::move(merged.vertices));
+  mesh->SetNormals(std::move(merged.normals));
+  mesh->SetUVs(std::move(merged.uv));
+  mesh->SetColors(std::move(merged.colors));
+  mesh->SetTriangles(std::move(merged.triangles));
+  mesh->RecalculateBounds();
+  for (const Part& part : parts) {
+    SceneObject* piece = scene().CreateObject(part.name, &object());
     piece->layer = object().layer;
-    piece->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    piece->AddComponent<MeshFilter>()->mesh = mesh;
     auto* renderer = piece->AddComponent<MeshRenderer>();
     renderer->materials = {material};
     renderer->castShadows = castShadows;
+    renderer->SetIndexRange(part.firstIndex, part.indexCount, part.bounds);
     cells_.emplace_back(piece);
   }
 }

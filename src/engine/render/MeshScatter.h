@@ -13,10 +13,11 @@
 namespace engine {
 
 // Many copies of a few models standing still (the trees and houses along a track), merged
-// when the object is created into one mesh per square cell of ground, each a child "Cell X Z"
-// drawn with the one material. A scene of a thousand trees is then a few dozen renderers that
-// cull by cell, instead of a thousand objects for every frame to walk past. A run that
-// draws nothing merges nothing.
+// when the object is created into one mesh, a static batch, in parts by square cell of
+// ground: each cell a child "Cell X Z" that draws its part with the one material. A scene of
+// a thousand trees is then a few dozen renderers that cull by cell, instead of a thousand
+// objects for every frame to walk past, and neighbouring cells in a row that are seen
+// together draw in one call. A run that draws nothing merges nothing.
 //
 // Weaker devices see fewer copies: only placements whose minDensity is within the quality
 // settings' scenery density are merged, and the cells are merged again when it changes.

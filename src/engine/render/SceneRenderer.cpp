@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -37,6 +38,12 @@ constexpr const char* kUniformNames[] = {
 enum TextureUnit { kMainUnit = 0, kReflectionUnit = 1, kShadowUnit = 2 };
 
 Vec4 ToVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// A part of a batch must lie inside its mesh's indices; one that does not is not drawn.
+bool PartFits(const MeshRenderer& r) {
+  const Mesh* mesh = r.mesh();
+  return mesh && static_cast<size_t>(r.firstIndex()) + static_cast<size_t>(r.indexCount()) <= mesh->triangles().size();
+}
 
 bool Sees(const Camera& camera, const SceneObject& object) {
   return (static_cast<unsigned>(camera.cullingMask) >> static_cast<unsigned>(object.layer & 31)) & 1u;
@@ -256,10 +263,12 @@ void SceneRenderer::Draw(const Batch& batch, const GpuResources::MeshBuffers& b)
     f.VertexAttribPointer(index, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<const void*>(offset));
     f.VertexAttribDivisor(index, 1);
   }
-  f.DrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+  const GLsizei indices = batch.indexCount > 0 ? batch.indexCount : b.indexCount;
+  const auto offset = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(GLuint));
+  f.DrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, offset, static_cast<GLsizei>(batch.count));
   RenderStats& stats = Graphics::frameInProgress();
   ++stats.drawCalls;
-  stats.triangles += b.indexCount / 3 * static_cast<int>(batch.count);
+  stats.triangles += indices / 3 * static_cast<int>(batch.count);
 }
 
 void SceneRenderer::UploadInstances(const std::vector<Item>& items) {
@@ -270,6 +279,33 @@ void SceneRenderer::UploadInstances(const std::vector<Item>& items) {
                instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
 }
 
+std::vector<SceneRenderer::Batch> SceneRenderer::Gather(const std::vector<Item>& items, bool byLook) {
+  std::vector<Batch> batches;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const Item& item = items[k];
+    if (!batches.empty()) {
+      Batch& last = batches.back();
+      const Item& lead = *last.item;
+      const bool alike = lead.mesh == item.mesh &&
+                         (!byLook || (lead.material == item.material && lead.receiveShadows == item.receiveShadows &&
+                                      lead.queue == item.queue));
+      // Whole meshes that differ only in pose: one instanced call.
+      if (alike && item.indexCount == 0 && lead.indexCount == 0) {
+        ++last.count;
+        continue;
+      }
+      // Parts of one batch end to end, in one pose: one call over both.
+      if (alike && item.indexCount > 0 && last.indexCount > 0 && last.count == 1 && lead.model == item.model &&
+          last.firstIndex + last.indexCount == item.firstIndex) {
+        last.indexCount += item.indexCount;
+        continue;
+      }
+    }
+    batches.push_back({k, 1, &item, item.firstIndex, item.indexCount});
+  }
+  return batches;
+}
+
 void SceneRenderer::DrawBatches(std::vector<Item>& items, bool transparent, const RenderTexture* drawingInto) {
   if (items.empty()) return;
   if (transparent) {
@@ -278,24 +314,11 @@ void SceneRenderer::DrawBatches(std::vector<Item>& items, bool transparent, cons
     });
   } else {
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      return std::make_tuple(a.queue, a.program, a.material, a.mesh.get(), a.receiveShadows) <
-             std::make_tuple(b.queue, b.program, b.material, b.mesh.get(), b.receiveShadows);
+      return std::make_tuple(a.queue, a.program, a.material, a.mesh.get(), a.receiveShadows, a.firstIndex) <
+             std::make_tuple(b.queue, b.program, b.material, b.mesh.get(), b.receiveShadows, b.firstIndex);
     });
   }
-  // Neighbours that share everything but their pose draw as one instanced call.
-  std::vector<Batch> batches;
-  for (size_t k = 0; k < items.size(); ++k) {
-    const Item& item = items[k];
-    if (!batches.empty()) {
-      const Item& last = *batches.back().item;
-      if (last.material == item.material && last.mesh == item.mesh && last.receiveShadows == item.receiveShadows &&
-          last.queue == item.queue) {
-        ++batches.back().count;
-        continue;
-      }
-    }
-    batches.push_back({k, 1, &item});
-  }
+  const std::vector<Batch> batches = Gather(items, true);
   UploadInstances(items);
   for (const Batch& batch : batches) {
     const GpuResources::MeshBuffers* buffers = gpu_.Buffers(batch.item->mesh);
@@ -350,7 +373,7 @@ bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadow
 
   std::vector<Item> casters;
   for (MeshRenderer* r : renderers) {
-    if (!r->enabled() || !r->castShadows || !Sees(camera, r->object())) continue;
+    if (!r->enabled() || !r->castShadows || !Sees(camera, r->object()) || !PartFits(*r)) continue;
     std::shared_ptr<const Mesh> mesh = r->sharedMesh();
     if (!mesh) continue;
     bool casts = false;
@@ -360,11 +383,15 @@ bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadow
     item.mesh = std::move(mesh);
     item.model = r->transform().localToWorldMatrix();
     item.program = ShaderPrograms::kShadowCaster;
+    item.firstIndex = r->firstIndex();
+    item.indexCount = r->indexCount();
     casters.push_back(std::move(item));
   }
   if (casters.empty()) return false;
   Graphics::frameInProgress().shadowCasters += static_cast<int>(casters.size());
-  std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) { return a.mesh.get() < b.mesh.get(); });
+  std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) {
+    return std::make_tuple(a.mesh.get(), a.firstIndex) < std::make_tuple(b.mesh.get(), b.firstIndex);
+  });
 
   f.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   f.Viewport(0, 0, shadowMapSize_, shadowMapSize_);
@@ -379,17 +406,11 @@ bool SceneRenderer::DrawShadowMap(Camera& camera, const Light& sun, float shadow
   pass_.viewProjection = lightViewProjection;
   ++passSerial_;
   Use(ShaderPrograms::kShadowCaster);
-  std::vector<Batch> batches;
-  for (size_t k = 0; k < casters.size(); ++k) {
-    if (!batches.empty() && batches.back().item->mesh == casters[k].mesh) {
-      ++batches.back().count;
-      continue;
-    }
-    batches.push_back({k, 1, &casters[k]});
-  }
+  const std::vector<Batch> batches = Gather(casters, false);
   UploadInstances(casters);
   for (const Batch& batch : batches) {
-    if (const auto* buffers = gpu_.Buffers(batch.item->mesh); buffers && buffers->indexCount > 0) Draw(batch, *buffers);
+    const auto* buffers = gpu_.Buffers(batch.item->mesh);
+    if (buffers && buffers->indexCount > 0) Draw(batch, *buffers);
   }
   f.Disable(GL_POLYGON_OFFSET_FILL);
 
@@ -456,7 +477,7 @@ void SceneRenderer::RenderCamera(Camera& camera) {
   const std::optional<Frustum>& volume = camera.cullingVolume();
   std::vector<MeshRenderer*> visible;
   for (MeshRenderer* r : renderers) {
-    if (!r->enabled() || r->materials.empty() || !r->mesh()) continue;
+    if (!r->enabled() || r->materials.empty() || !r->mesh() || !PartFits(*r)) continue;
     const Bounds bounds = r->bounds();
     if (!Sees(camera, r->object()) || !frustum.Intersects(bounds) || (volume && !volume->Intersects(bounds))) {
       ++stats.renderersCulled;
@@ -544,6 +565,8 @@ void SceneRenderer::RenderCamera(Camera& camera) {
       item.receiveShadows = r->receiveShadows;
       item.queue = material->queue();
       item.program = material->shader->program();
+      item.firstIndex = r->firstIndex();
+      item.indexCount = r->indexCount();
       if (item.program == ShaderPrograms::kSky) continue;  // a sky material on a mesh draws nothing
       (material->transparent() ? transparent : opaque).push_back(std::move(item));
     }

@@ -68,11 +68,15 @@ class SceneRenderer : public Graphics::Backend {
     bool receiveShadows = true;
     int queue = 0;
     int program = 0;
+    int firstIndex = 0;
+    int indexCount = 0;  // 0: the whole mesh
   };
   struct Batch {
     size_t first = 0;  // into the instance matrices
     size_t count = 0;
     const Item* item = nullptr;
+    int firstIndex = 0;
+    int indexCount = 0;
   };
   struct Pass {
     Mat4 viewProjection{1.0f};
@@ -99,6 +103,9 @@ class SceneRenderer : public Graphics::Backend {
   void Draw(const Batch& batch, const GpuResources::MeshBuffers& buffers);
   void DrawBatches(std::vector<Item>& items, bool transparent, const RenderTexture* drawingInto);
   void UploadInstances(const std::vector<Item>& items);
+  // Sorted items into draw calls; `byLook` also asks for the same material (the shadow pass
+  // draws every caster alike).
+  static std::vector<Batch> Gather(const std::vector<Item>& items, bool byLook);
   bool DrawShadowMap(Camera& camera, const Light& sun, float shadowDistance, const std::vector<MeshRenderer*>& renderers);
   // Gives the shadow map the edge the quality settings ask for.
   void SizeShadowMap(int size);

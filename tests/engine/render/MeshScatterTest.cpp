@@ -15,7 +15,7 @@ using engine::Vec3;
 
 class MeshScatterTest : public testing_support::EngineTest {};
 
-TEST_F(MeshScatterTest, CopiesMergeIntoOneMeshPerCellTurnedScaledAndPlaced) {
+TEST_F(MeshScatterTest, CopiesMergeIntoOneBatchInPartsPerCellTurnedScaledAndPlaced) {
   engine::SceneObject* object = Create("Scatter");
   object->SetActive(false);
   auto* scatter = object->AddComponent<MeshScatter>();
@@ -31,16 +31,28 @@ TEST_F(MeshScatterTest, CopiesMergeIntoOneMeshPerCellTurnedScaledAndPlaced) {
   engine::SceneObject* far = object->Find("Cell 2 -1");
   ASSERT_TRUE(near && far);
   const engine::Mesh& merged = *near->GetComponent<engine::MeshFilter>()->mesh;
-  EXPECT_EQ(merged.triangleCount(), 4u);
+  EXPECT_EQ(far->GetComponent<engine::MeshFilter>()->mesh.get(), &merged) << "one batch for every cell";
+  EXPECT_EQ(merged.triangleCount(), 6u);
   EXPECT_EQ(merged.colors().size(), merged.vertexCount());
-  // The first copy, doubled and turned a quarter right, now faces -x across x = 10.
-  for (size_t k = 0; k < 4; ++k) {
-    EXPECT_NEAR(merged.vertices()[k].x, 10, 1e-5f);
-    EXPECT_NEAR(std::abs(merged.vertices()[k].z - 5), 1, 1e-5f);
-    EXPECT_NEAR(merged.normals()[k].x, -1, 1e-5f);
+  const engine::MeshRenderer& nearPart = *near->GetComponent<engine::MeshRenderer>();
+  const engine::MeshRenderer& farPart = *far->GetComponent<engine::MeshRenderer>();
+  EXPECT_EQ(nearPart.indexCount(), 12);
+  EXPECT_EQ(farPart.indexCount(), 6);
+  // Row z = -1 comes before row z = 0.
+  EXPECT_EQ(farPart.firstIndex(), 0);
+  EXPECT_EQ(nearPart.firstIndex(), 6);
+  // The near cell's first copy, doubled and turned a quarter right, now faces -x across x = 10.
+  for (int k = 0; k < 6; ++k) {
+    const auto v = static_cast<size_t>(merged.triangles()[static_cast<size_t>(nearPart.firstIndex() + k)]);
+    EXPECT_NEAR(merged.vertices()[v].x, 10, 1e-5f);
+    EXPECT_NEAR(std::abs(merged.vertices()[v].z - 5), 1, 1e-5f);
+    EXPECT_NEAR(merged.normals()[v].x, -1, 1e-5f);
   }
-  EXPECT_NEAR(merged.bounds().max().x, 30.5f, 1e-5f);
-  EXPECT_EQ(far->GetComponent<engine::MeshRenderer>()->sharedMaterial(), scatter->material.get());
+  // Each part culls by its own box.
+  EXPECT_NEAR(nearPart.bounds().max().x, 30.5f, 1e-5f);
+  EXPECT_NEAR(nearPart.bounds().min().x, 10, 1e-5f);
+  EXPECT_NEAR(farPart.bounds().min().x, 249.5f, 1e-5f);
+  EXPECT_EQ(farPart.sharedMaterial(), scatter->material.get());
 }
 
 TEST_F(MeshScatterTest, ARunThatDrawsNothingMergesNothing) {

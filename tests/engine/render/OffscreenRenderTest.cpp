@@ -147,6 +147,53 @@ TEST_F(OffscreenRenderTest, IdenticalMeshesDrawAsOneInstancedCallAndUnseenOnesAr
   EXPECT_EQ(stats.triangles, 400 * 12);
 }
 
+// Parts of one static batch: neighbours end to end draw as one call, a gap between the
+// parts seen splits it, and a part out of view costs nothing.
+TEST_F(OffscreenRenderTest, NeighbouringPartsOfABatchDrawAsOneCall) {
+  engine::Camera* camera = AddCamera({0, 20, -30}, {30, 0, 0}, engine::CameraClearFlags::SolidColor);
+  auto batch = std::make_shared<engine::Mesh>("Row");
+  std::vector<Vec3> vertices;
+  std::vector<int> triangles;
+  std::vector<engine::MeshRenderer*> parts;
+  auto green = Flat("Unlit", Color::Green());
+  // Five squares in a row along x, 6 m apart, each one part.
+  for (int k = 0; k < 5; ++k) {
+    const float x = static_cast<float>(k - 2) * 6;
+    const int first = static_cast<int>(vertices.size());
+    for (const Vec3 corner : {Vec3(-2, 0, -2), Vec3(-2, 0, 2), Vec3(2, 0, 2), Vec3(2, 0, -2)}) vertices.push_back(corner + Vec3(x, 0, 0));
+    for (const int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(first + i);
+  }
+  batch->SetVertices(vertices);
+  batch->SetTriangles(triangles);
+  for (int k = 0; k < 5; ++k) {
+    engine::MeshRenderer* part = AddMesh("Part", batch, green, {0, 0, 0});
+    const float x = static_cast<float>(k - 2) * 6;
+    part->SetIndexRange(k * 6, 6, engine::Bounds::FromMinMax({x - 2, 0, -2}, {x + 2, 0, 2}));
+    parts.push_back(part);
+  }
+  struct Case {
+    const char* what;
+    std::vector<bool> shown;
+    int calls;
+  };
+  for (const Case& c : {Case{"all five", {true, true, true, true, true}, 1},
+                        Case{"the middle one hidden", {true, true, false, true, true}, 2},
+                        Case{"every other one", {true, false, true, false, true}, 3}}) {
+    for (size_t k = 0; k < parts.size(); ++k) parts[k]->SetEnabled(c.shown[k]);
+    const Image image = renderer_->Render(scene());
+    EXPECT_EQ(renderer_->stats().drawCalls, c.calls) << c.what;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      const Color seen = At(image, *camera, {static_cast<float>(k) * 6 - 12, 0, 0});
+      EXPECT_EQ(seen.g > 0.5f, c.shown[k]) << c.what << ", square " << k;
+    }
+  }
+  // A part reaching past its mesh's indices is not drawn.
+  for (engine::MeshRenderer* part : parts) part->SetEnabled(true);
+  parts[4]->SetIndexRange(24, 12, engine::Bounds::FromMinMax({10, 0, -2}, {14, 0, 2}));
+  renderer_->Render(scene());
+  EXPECT_EQ(renderer_->stats().triangles, 8);
+}
+
 TEST_F(OffscreenRenderTest, ShadersLightFogAndBlendAsNamed) {
   engine::Camera* camera = AddCamera({0, 0, -5}, {0, 0, 0}, engine::CameraClearFlags::SolidColor, {0, 0, 1, 1});
   engine::SceneObject* sun = Create("Sun");
