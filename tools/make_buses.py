@@ -46,9 +46,11 @@ BUSES = [
          maxSteerAngle=36, maxReverseSpeed=20, antiRollAmount=26000, downforce=220, steerHelper=0.7, traction=0.8,
          nitroStrength=5.5, nitroAddedSpeed=15, nitroDepletionRate=0.3, nitroRegenerationRate=0.14, wheelDampingRate=50,
          numberOfGears=5),
+    # The tall, heavy double decker presses its rear tyres down hard: a weaker handbrake
+    # would not lock them, and its tail would never step out for a drift.
     dict(name="DoubleDecker", shown="Double Decker", paint="#c8102e", length=11.2, width=2.55, height=4.2, mass=12500,
          com_y=1.15, radius=0.5, wheelbase=5.9, rear_overhang=2.9, propulsion="RWD",
-         topSpeed=55, engineTorque=7400, boost=23500, brakeTorque=7500, brakeForce=40000, handbrakeTourque=17000,
+         topSpeed=55, engineTorque=7400, boost=23500, brakeTorque=7500, brakeForce=40000, handbrakeTourque=21000,
          maxSteerAngle=32, maxReverseSpeed=16, antiRollAmount=55000, downforce=300, steerHelper=1.0, traction=0.6,
          nitroStrength=6, nitroAddedSpeed=18, nitroDepletionRate=0.25, nitroRegenerationRate=0.1, wheelDampingRate=91,
          numberOfGears=6),

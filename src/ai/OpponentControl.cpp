@@ -149,8 +149,11 @@ void OpponentControl::Navigate() {
 float OpponentControl::DriftHandbrake() const {
   const RaceManager* manager = RaceManager::instance.get();
   if (!manager || manager->_raceType != RaceManager::RaceType::Drift || reverse) return 0;
-  if (currentSpeed <= driftEntrySpeed || std::fabs(targetAngle) <= driftEntryAngle) return 0;
-  return driftHandbrake;
+  if (currentSpeed <= driftEntrySpeed) return 0;
+  // A slide under way is held until the bend straightens out; letting go at the entry angle
+  // would end it as soon as the nose points into the bend.
+  const float angle = handbrake > 0 ? driftExitAngle : driftEntryAngle;
+  return std::fabs(targetAngle) > angle ? driftHandbrake : 0;
 }
 
 void OpponentControl::FeedInput(float motor, float brake, float steer) {
@@ -446,6 +449,7 @@ void OpponentControl::Describe(engine::TypeBuilder<OpponentControl>& type) {
   type.Field("driftHandbrake", &OpponentControl::driftHandbrake);
   type.Field("driftEntryAngle", &OpponentControl::driftEntryAngle);
   type.Field("driftEntrySpeed", &OpponentControl::driftEntrySpeed);
+  type.Field("driftExitAngle", &OpponentControl::driftExitAngle);
   type.Field("handbrake", &OpponentControl::handbrake);
   type.Method("EndOvertake", &OpponentControl::EndOvertake);
   type.Method("RespawnRacer", &OpponentControl::RespawnRacer);

@@ -80,12 +80,14 @@ class OpponentControl : public engine::Component {
   bool somethingLeft = false;
   bool somethingRight = false;
   bool brakezone = false;
-  // In a drift race the driver throws the tail out into bends: the handbrake it pulls while
+  // In a drift race the driver throws the tail out into bends: it pulls driftHandbrake once
   // the bend ahead turns more than driftEntryAngle degrees and the bus is faster than
-  // driftEntrySpeed (its own unit), and how long it holds the throttle open once sliding.
+  // driftEntrySpeed (its own unit), and holds the slide through the bend until the bend
+  // ahead turns less than driftExitAngle.
   float driftHandbrake = 1;
   float driftEntryAngle = 12;
   float driftEntrySpeed = 25;
+  float driftExitAngle = 4;
   float handbrake = 0;
 
   // Custom keeps the designer's values; the others overwrite the gains, the throttle noise

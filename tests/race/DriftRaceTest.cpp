@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/OpponentControl.h"
 #include "effects/Skidmark.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -67,6 +68,40 @@ TEST_F(DriftRaceTest, TheAiDriverScoresInEveryRaceAndMostRacesEarnAMedal) {
     EXPECT_GT(marks->markIndex, 100);
   }
   EXPECT_GE(medals, seeds - 1) << "at least bronze in most races";
+}
+
+// How the AI drives a lap decides its score: a driver that never pulls the handbrake earns
+// nothing, one that lets go as soon as its nose points into the bend earns some, and one that
+// holds the slide until the bend straightens out earns the most.
+TEST_F(DriftRaceTest, HoldingTheSlideThroughTheBendScoresMost) {
+  struct Driver {
+    const char* style;
+    float handbrake, exitAngle;
+    float points = 0;
+  };
+  std::vector<Driver> drivers = {{"never drifts", 0, 4}, {"lets go early", 1, 12}, {"holds the slide", 1, 4}};
+  for (Driver& driver : drivers) {
+    SCOPED_TRACE(driver.style);
+    engine::Random::Global().Seed(3);
+    HeadlessRace::Settings settings;
+    settings.type = RaceType::Drift;
+    settings.laps = 1;
+    HeadlessRace race(engine(), settings);
+    bool set = false;
+    ASSERT_EQ(race.Run([&](const std::vector<nlohmann::json>&, double) {
+      if (set || race.Racers().empty()) return;
+      auto* ai = race.Racers().front()->GetComponent<OpponentControl>();
+      if (!ai) return;
+      ai->driftHandbrake = driver.handbrake;
+      ai->driftExitAngle = driver.exitAngle;
+      set = true;
+    }), HeadlessRace::Outcome::Ended);
+    ASSERT_TRUE(set);
+    driver.points = race.Results().front().driftPoints;
+  }
+  EXPECT_EQ(drivers[0].points, 0);
+  EXPECT_GT(drivers[1].points, 0);
+  EXPECT_GT(drivers[2].points, drivers[1].points * 1.2f);
 }
 
 TEST_F(DriftRaceTest, SkidMarksStayWithinTheirRingAndTheOldestWearAway) {
