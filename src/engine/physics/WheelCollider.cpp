@@ -423,8 +423,11 @@ void PhysicsWorld::Impl::RunWheels(float step) {
         const float gs = c.ks > 0 ? give / c.ksStep : 0.0f;
 
         // First as if the brake held the wheel still: the tyre then pulls on the body alone.
+        // The brake holds when it is stronger than the most the tyre can ever pull on the
+        // wheel; the tyre then slides, and its pull along the wheel takes the grip from the side.
         float forward = c.forwardImpulse + (-along - gf * c.forwardImpulse) / (c.forwardMass + gf);
-        float brake = forward * radius - c.inertia * c.freeSpin;
+        const float mostPull = c.forwardGrip * GripLimit(w.forwardFriction, 0);
+        float brake = std::clamp(forward, -mostPull, mostPull) * radius - c.inertia * c.freeSpin;
         const bool held = std::abs(brake) <= brakeLimit;
         if (!held) {
           // The brake slips at its torque; the wheel turns and the tyre pulls on both.
@@ -446,7 +449,10 @@ void PhysicsWorld::Impl::RunWheels(float step) {
           forward *= shrink;
           side *= shrink;
         }
-        if (held) brake = std::clamp(forward * radius - c.inertia * c.freeSpin, -brakeLimit, brakeLimit);
+        // The brake only ever holds the wheel against the tyre's final pull: up to its torque,
+        // never past a standstill. Sized against the larger pull tried first, it would turn a
+        // locked wheel backwards.
+        brake = std::clamp(forward * radius - c.inertia * c.freeSpin, -brakeLimit, brakeLimit);
         push(c, forward - c.forwardImpulse, side - c.sideImpulse);
         c.forwardImpulse = forward;
         c.sideImpulse = side;

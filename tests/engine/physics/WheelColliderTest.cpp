@@ -285,3 +285,52 @@ TEST_F(WheelTest, TheSameDriveTwiceEndsBitIdentical) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pulled at speed: a rear brake stronger than the tyres' grip locks the rear wheels, and with the
+// front wheels turned the back slides out; one weaker slows them as they go on turning. Neither
+// ever turns a wheel backwards, so the slip a wheel reports is never more than its ground speed.
+TEST_F(WheelTest, ARearBrakeLocksOrSlowsTheWheelsButNeverTurnsThemBackwards) {
+  struct Case {
+    float torque;
+    float steer;
+    bool locks;
+  };
+  for (const Case c : {Case{3000, 15, true}, Case{250, 0, false}}) {
+    SCOPED_TRACE("rear brake " + std::to_string(c.torque));
+    engine().NewScene("Test");
+    Floor();
+    Vehicle v = Build(1000);
+    Settle(v);
+    for (WheelCollider* w : v.wheels) w->motorTorque = 400;
+    RunSeconds(5);
+    for (WheelCollider* w : v.wheels) w->motorTorque = 0;
+    ASSERT_GT(v.forwardSpeed(), 15.0f);
+    v.fl().steerAngle = v.fr().steerAngle = c.steer;
+    v.rl().brakeTorque = v.rr().brakeTorque = c.torque;
+    float slowestSpin = INFINITY, mostSlide = 0;
+    for (int step = 0; step < 60; ++step) {
+      RunFrames(1);
+      for (const WheelCollider* w : {&v.rl(), &v.rr()}) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        // The body's speed, and the swing of its back as it turns (the wheels are 1.8 m from its middle).
+        const float groundSpeed = glm::length(v.body->velocity()) + 1.8f * glm::length(v.body->angularVelocity());
+        EXPECT_GT(w->rpm(), -1.0f) << "step " << step;
+        EXPECT_GE(hit.forwardSlip, -groundSpeed - 0.5f) << "step " << step;
+        if (step >= 10) slowestSpin = std::min(slowestSpin, std::abs(w->rpm()));
+        mostSlide = std::max(mostSlide, std::abs(hit.sidewaysSlip));
+      }
+    }
+    if (c.locks) {
+      EXPECT_LT(slowestSpin, 1.0f) << "locked";
+      EXPECT_GT(mostSlide, 3.0f) << "a locked wheel has no side grip left: the back slides out";
+    } else {
+      EXPECT_GT(slowestSpin, 100.0f) << "still turning";
+      EXPECT_LT(mostSlide, 1.0f);
+    }
+  }
+}
+
+}  // namespace
