@@ -8,10 +8,12 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "hud/RaceUI.h"
 #include "input/InputManager.h"
 #include "input/PlayerControl.h"
 #include "input/UIButton.h"
+#include "race/RaceManager.h"
 
 engine::Ref<MobileControlManager> MobileControlManager::instance;
 
@@ -53,6 +55,18 @@ void MobileControlManager::OnDestroy() {
   if (instance == this) instance.reset();
 }
 
+// The message line stands where the countdown's digits do, so on the grid the word waits for
+// the start and the digits to clear: the moment the player has to steer.
+engine::Sequence MobileControlManager::TellNoTilt() {
+  co_await engine::WaitUntil{[] {
+    const RaceManager* race = RaceManager::instance.get();
+    const RaceUI* hud = RaceUI::instance.get();
+    const engine::ui::Text* count = hud ? hud->racingUI.countdown.get() : nullptr;
+    return !race || (race->raceStarted && (!count || count->text.empty()));
+  }};
+  RaceUI::PostRaceInfo(kNoTiltMessage, 6, engine::Color::Yellow());
+}
+
 void MobileControlManager::OnStart() {
   playerControl = scene().FindComponent<PlayerControl>();
   // A control that started before this manager (the race panel was hidden then) never got
@@ -71,7 +85,7 @@ void MobileControlManager::UpdateControls(PlayerControl& control) {
   // steers by touch, and the player is told why (the stored choice stays for a device that can).
   if (type == "Tilt" && !engine::Input::accelerometerPresent()) {
     type = "Touch";
-    if (!toldNoTilt_) RaceUI::PostRaceInfo(kNoTiltMessage, 6, engine::Color::Yellow());
+    if (!toldNoTilt_) StartSequence(TellNoTilt());
     toldNoTilt_ = true;
   }
   if (type == "Touch") {

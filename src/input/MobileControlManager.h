@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Sequence.h"
 
 class PlayerControl;
 class UIButton;
@@ -39,5 +40,6 @@ class MobileControlManager : public engine::Component {
 
  private:
   void Wire(UIButton& button);
+  engine::Sequence TellNoTilt();
   bool toldNoTilt_ = false;  // the layout is chosen more than once at start-up; say it once
 };

@@ -225,7 +225,7 @@ TEST_F(RaceUISceneTest, TheLayoutStaysOnScreenAndItsZonesApartOnPhonesAndTablets
         {"Race Panel/Rank", "Race Panel/Lap", "Race Panel/Standings", "Race Panel/Drift Panel/Total Drift Points",
          "Race Panel/Drift Panel/Drift Multiplier", "Race Panel/Drift Panel/Drift Status",
          "Race Panel/Drift Panel/Bronze Mark"},
-        // The race's messages come only once the race is on, after the countdown.
+        // The race's messages come once the race is on and the countdown's digits have cleared.
         {"Race Panel/Race Info", "Race Panel/Countdown"},
         {"Race Panel/Current Lap Time", "Race Panel/Previous Lap Time", "Race Panel/Best Lap Time", "Race Panel/Total Time"},
         {"Race Panel/Speedometer", "Race Panel/Speedometer/Nitro"},

@@ -9,6 +9,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UILayout.h"
 #include "input/PlayerControl.h"
 #include "input/UIButton.h"
@@ -171,6 +172,29 @@ TEST_F(RaceSceneControlsTest, TwoFingersOnAccelerateAndSteerRightDriveTheBusForw
   RunSeconds(1);
   EXPECT_EQ(car->motorInput, 0.0f);
   EXPECT_EQ(car->steerInput, 0.0f);
+}
+
+// The message line and the countdown's digits share a place: on a phone without a tilt sensor
+// the word that tilt cannot steer waits for the digits to clear, and then it is read.
+TEST_F(RaceSceneControlsTest, TheNoTiltWordWaitsForTheCountdownToClear) {
+  prefs().SetString("MobileControlType", "Tilt");
+  StartRace();
+  control->UseMobileControls();
+  const auto* line = scene().FindPath("HUD/Race Panel/Race Info")->GetComponent<engine::ui::Text>();
+  const auto* count = scene().FindPath("HUD/Race Panel/Countdown")->GetComponent<engine::ui::Text>();
+  ASSERT_TRUE(line && count);
+  const std::string word = "No tilt sensor here: steer with the touch buttons";
+  bool counted = false;
+  float shownAt = -1;
+  for (int frame = 0; frame < 1500 && shownAt < 0; ++frame) {
+    RunFrames(1);
+    counted |= !count->text.empty();
+    EXPECT_FALSE(line->text == word && !count->text.empty()) << "over the digit " << count->text;
+    if (line->text == word) shownAt = frame * 0.02f;
+  }
+  EXPECT_TRUE(counted);
+  EXPECT_GT(shownAt, 0) << "told once the race is on";
+  EXPECT_TRUE(RaceManager::instance->raceStarted);
 }
 
 TEST_F(RaceSceneControlsTest, TheOnScreenRespawnButtonPutsTheBusBackOnce) {

@@ -188,7 +188,7 @@ def race_panel():
         text("Wrong Way", centre(0, 60, 460, 96), 64, "#ffffff", extra=[{"type": "TextAlpha", "fadeSpeed": 3}]),
         # Over the road ahead, clear of the clocks: on the grid view the player's bus and its
         # marker fill the middle of the screen. It shares its place with the race's messages,
-        # which come only once the race is on.
+        # which come once the race is on (the no-tilt word waits for the digits to clear).
         text("Countdown", centre(0, 185, 360, 150), 96, GOLD_TEXT),
         text("Finished", centre(0, 40, 1000, 120), 64, GOLD_TEXT),
         # A new player's first race only: how to drive and where the help is.
