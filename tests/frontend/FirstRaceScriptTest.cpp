@@ -21,12 +21,7 @@ std::string Script(const std::string& name) { return std::string(OMNIBUS_TEST_FI
 class FirstRaceScriptTest : public ::testing::Test {
  protected:
   std::string Prefs() const { return (dir / "prefs.db").string(); }
-  std::string Stored(const std::string& key) {
-    const ProgramOutcome got = RunOmnibus({"prefs", "--prefs", Prefs(), "get", key});
-    std::string value = got.out;
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return got.code == 0 ? value : "(absent)";
-  }
+  std::string Stored(const std::string& key) const { return testing_support::StoredValue(Prefs(), key); }
   testing_support::TempDir dir;
 };
 

@@ -73,4 +73,11 @@ ProgramOutcome RunOmnibus(const std::vector<std::string>& args,
   return RunProgram(argv, environment);
 }
 
+std::string StoredValue(const std::filesystem::path& prefs, const std::string& key) {
+  const ProgramOutcome got = RunOmnibus({"prefs", "--prefs", prefs.string(), "get", key});
+  std::string value = got.out;
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return got.code == 0 ? value : "(absent)";
+}
+
 }  // namespace testing_support

@@ -23,4 +23,8 @@ ProgramOutcome RunProgram(const std::vector<std::string>& argv,
 ProgramOutcome RunOmnibus(const std::vector<std::string>& args,
                           const std::map<std::string, std::optional<std::string>>& environment = {});
 
+// What `omnibus prefs get KEY` prints for the store at `prefs`, without its line end;
+// "(absent)" when the store has no such key.
+std::string StoredValue(const std::filesystem::path& prefs, const std::string& key);
+
 }  // namespace testing_support
