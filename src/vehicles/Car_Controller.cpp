@@ -148,16 +148,7 @@ void Car_Controller::SetupRigidbody() {
 void Car_Controller::SetupWheels() {
   wheeltransformList = {FL_Wheel, FR_Wheel, RL_Wheel, RR_Wheel};
   wheelcolliderList = {FL_WheelCollider, FR_WheelCollider, RL_WheelCollider, RR_WheelCollider};
-  wheelsComponent.clear();
-  wheelsReady_ = true;
-  for (const engine::Ref<engine::WheelCollider>& collider : wheelcolliderList) {
-    Wheels* wheels = collider ? collider->object().GetComponent<Wheels>() : nullptr;
-    wheelsComponent.emplace_back(wheels);
-    if (!wheels) wheelsReady_ = false;
-  }
-  for (const engine::Ref<Wheels>& wheels : wheelsComponent) {
-    if (wheels) wheels->SetupWheelCollider(wheelMass, suspensionSpring, suspensionDamper);
-  }
+  wheelsReady_ = vehicle_steps::SetupWheelComponents(*this, wheelMass, suspensionSpring, suspensionDamper);
   for (const engine::Ref<engine::WheelCollider>& collider : wheelcolliderList) {
     if (collider) collider->wheelDampingRate = wheelDampingRate;
   }

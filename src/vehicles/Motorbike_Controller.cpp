@@ -103,16 +103,7 @@ void Motorbike_Controller::SetupRigidbody() {
 void Motorbike_Controller::SetupWheels() {
   wheeltransformList = {frontWheelTransform, rearWheelTransform};
   wheelcolliderList = {frontWheelCollider, rearWheelCollider};
-  wheelsComponent.clear();
-  wheelsReady_ = true;
-  for (const engine::Ref<engine::WheelCollider>& collider : wheelcolliderList) {
-    Wheels* wheels = collider ? collider->object().GetComponent<Wheels>() : nullptr;
-    wheelsComponent.emplace_back(wheels);
-    if (!wheels) wheelsReady_ = false;
-  }
-  for (const engine::Ref<Wheels>& wheels : wheelsComponent) {
-    if (wheels) wheels->SetupWheelCollider(150, 60000, 4500);
-  }
+  wheelsReady_ = vehicle_steps::SetupWheelComponents(*this, 150, 60000, 4500);
   if (frontWheelTransform) frontRest_ = frontWheelTransform->transform().localRotation;
   if (rearWheelTransform) rearRest_ = rearWheelTransform->transform().localRotation;
 }

@@ -25,6 +25,7 @@
 #include "audio/SoundManager.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
+#include "vehicles/Wheels.h"
 
 namespace vehicle_steps {
 
@@ -40,6 +41,23 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 
 // The speed each gear tops out at, evenly up to the top speed; the last one well above it (and
 // what nitro adds), so the last gear is never left upwards.
+// Finds the Wheels beside each of the vehicle's wheel colliders, in the colliders' order, and
+// sets each up with this suspension. False when a collider or its Wheels is missing.
+template <class Vehicle>
+bool SetupWheelComponents(Vehicle& v, float mass, float spring, float damper) {
+  v.wheelsComponent.clear();
+  bool complete = true;
+  for (const engine::Ref<engine::WheelCollider>& collider : v.wheelcolliderList) {
+    Wheels* wheels = collider ? collider->object().GetComponent<Wheels>() : nullptr;
+    v.wheelsComponent.emplace_back(wheels);
+    if (!wheels) complete = false;
+  }
+  for (const engine::Ref<Wheels>& wheels : v.wheelsComponent) {
+    if (wheels) wheels->SetupWheelCollider(mass, spring, damper);
+  }
+  return complete;
+}
+
 template <class Vehicle>
 void SetupGears(Vehicle& v) {
   v.numberOfGears = std::max(v.numberOfGears, 2);
