@@ -502,6 +502,8 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
   if (showRaceInfoMessages) {
     RaceUI::PostRaceInfo(racer->racerDetails.racerName + words.info, 2, engine::Color::White());
   }
+  // Out for good: a respawn still passing through must not bring it back among the racers.
+  ForgetOwnLayers(racer->object());
   ChangeLayer(&racer->object(), "IgnoreCollision");
   if (RankManager* ranks = RankManager::instance.get()) ranks->RefreshRacerCount();
   // The player's knock-out position is final at once; it pays nothing.
@@ -620,9 +622,36 @@ engine::Sequence RaceManager::Respawn(engine::Ref<SceneObject> racer, engine::Re
     }
   }
   racer->transform().SetPositionAndRotation(position, rotation);
+  KeepOwnLayers(*racer);
   ChangeLayer(racer.get(), "IgnoreCollision");
   co_await engine::WaitSeconds{ignoreCollisionTime};
-  if (racer) ChangeLayer(racer.get(), "Default");
+  if (racer) RestoreOwnLayers(*racer);
+}
+
+void RaceManager::KeepOwnLayers(SceneObject& racer) {
+  std::erase_if(ownLayers_, [](const OwnLayers& kept) { return !kept.racer; });
+  // A respawn while the last one's pass-through still runs keeps the layers from before that.
+  for (const OwnLayers& kept : ownLayers_) {
+    if (kept.racer.get() == &racer) return;
+  }
+  OwnLayers& kept = ownLayers_.emplace_back();
+  kept.racer = &racer;
+  for (SceneObject* part : racer.Descendants(true)) kept.parts.emplace_back(part, part->layer);
+}
+
+void RaceManager::RestoreOwnLayers(SceneObject& racer) {
+  // The earliest pass-through to end gives the layers back; any later one finds them given.
+  const auto at = std::find_if(ownLayers_.begin(), ownLayers_.end(),
+                               [&](const OwnLayers& kept) { return kept.racer.get() == &racer; });
+  if (at == ownLayers_.end()) return;
+  for (const auto& [part, layer] : at->parts) {
+    if (part) part->layer = layer;
+  }
+  ownLayers_.erase(at);
+}
+
+void RaceManager::ForgetOwnLayers(const SceneObject& racer) {
+  std::erase_if(ownLayers_, [&](const OwnLayers& kept) { return kept.racer.get() == &racer; });
 }
 
 RaceManager::RespawnPlace RaceManager::RespawnSpot(const SceneObject& racer, const SceneObject& node) const {

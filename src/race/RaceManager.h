@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ai/OpponentControl.h"
@@ -182,6 +183,17 @@ class RaceManager : public engine::Component {
   // A copy of a pointer template over the racer.
   void PointAt(const engine::Template& pointer, engine::SceneObject& racer);
   void LogGrid() const;
+  // A respawned racer passes through the others for a while, then each of its parts goes back
+  // to the layer it came with (the cab and driver sit on their own, out of the mirror).
+  void KeepOwnLayers(engine::SceneObject& racer);
+  void RestoreOwnLayers(engine::SceneObject& racer);
+  void ForgetOwnLayers(const engine::SceneObject& racer);
+
+  struct OwnLayers {
+    engine::Ref<engine::SceneObject> racer;
+    std::vector<std::pair<engine::Ref<engine::SceneObject>, int>> parts;
+  };
+  std::vector<OwnLayers> ownLayers_;  // racers between a respawn and the end of its pass-through
 
   // The vehicle spawned on each grid position (empty where none was), for the grid log.
   std::vector<engine::Ref<engine::SceneObject>> grid_;

@@ -195,6 +195,53 @@ TEST_F(TrackHoldsTest, ARespawnOntoATakenNodeLeavesBothBusesUprightAndApart) {
   EXPECT_LT(glm::distance(parked.transform().position(), node->transform().position()), 1.0f) << "not pushed away";
 }
 
+// A respawned bus passes through the others for the ignore-collision time, then every part goes
+// back to the layer it came with: the hull to the racers' layer, the cab and the driver to the
+// one the mirror leaves out. A second request on the way keeps the layers from before the first,
+// and a bus knocked out on the way stays out of the others' way.
+TEST_F(TrackHoldsTest, ARespawnedBusGetsEachPartsOwnLayerBackAfterPassingThrough) {
+  RaceManager& race = LoadRace(RaceType::Circuit);
+  race.raceStarted = true;
+  const std::vector<Statistics*> racers = Racers();
+  ASSERT_GE(racers.size(), 3u);
+  const int ignoring = engine::Layers::NameToLayer("IgnoreCollision");
+  const auto layers = [](const SceneObject& bus) {
+    std::vector<std::pair<std::string, int>> parts;
+    for (const SceneObject* part : bus.Descendants(true)) parts.emplace_back(part->Path(), part->layer);
+    return parts;
+  };
+  const auto everyPartOn = [&](const SceneObject& bus, int layer) {
+    for (const auto& [path, on] : layers(bus)) {
+      if (on != layer) return testing::AssertionFailure() << path << " is on layer " << on;
+    }
+    return testing::AssertionSuccess();
+  };
+
+  const auto opponent = std::find_if(racers.begin(), racers.end(),
+                                     [](const Statistics* r) { return !r->object().CompareTag("Player"); });
+  ASSERT_NE(opponent, racers.end());
+  SceneObject& bus = (*opponent)->object();
+  const auto own = layers(bus);
+  ASSERT_TRUE(bus.Find("Cab") && bus.Find("Hull"));
+  ASSERT_NE(bus.Find("Cab")->layer, bus.Find("Hull")->layer) << "the bus keeps its parts on two layers";
+  SceneObject* node = racers[0]->path[10].get();
+
+  race.RespawnRacer(&bus, node, 3);
+  RunSeconds(1);
+  EXPECT_TRUE(everyPartOn(bus, ignoring));
+  race.RespawnRacer(&bus, node, 3);
+  RunSeconds(2.5);  // the first pass-through is over, the second runs on
+  EXPECT_EQ(layers(bus), own);
+  RunSeconds(1);
+  EXPECT_EQ(layers(bus), own);
+
+  race.RespawnRacer(&bus, node, 3);
+  RunSeconds(1);
+  race.KnockoutRacer(bus.GetComponent<Statistics>());
+  RunSeconds(3);
+  EXPECT_TRUE(everyPartOn(bus, ignoring));
+}
+
 // Before the start the chase view stands over the bus behind: nothing comes between it and the
 // player's bus, wherever on the grid the player starts, and the player's marker is in view.
 TEST_F(TrackHoldsTest, TheGridViewSeesThePlayersBusAndItsMarker) {
