@@ -35,6 +35,15 @@ void GhostVehicle::OnPhysicsStep() {
   if (play) Playback();
 }
 
+void GhostVehicle::OnUpdate() {
+  if (!framePlayed_) return;
+  framePlayed_ = false;
+  // Seen where the kept lap was at this moment, not a step ahead of it.
+  if (play && static_cast<size_t>(CurrentFrame) < vehicleState.size()) {
+    ReplayManager::ShowFramePose(object(), vehicleState[static_cast<size_t>(CurrentFrame)]);
+  }
+}
+
 void GhostVehicle::Record() {
   const Car_Controller* car = carController.get();
   const Motorbike_Controller* bike = motorbikeController.get();
@@ -64,6 +73,7 @@ void GhostVehicle::Playback() {
                             [](auto& vehicle) { vehicle.controllable = true; });
   const size_t frame = static_cast<size_t>(CurrentFrame);
   SetVehicleStateFromReplayFrame(object(), vehicleState[frame]);
+  framePlayed_ = true;
   if (engine::SceneObject* chassis = motorbikeChassis.get(); chassis && frame < motorbikeChassisState.size()) {
     SetMotorbikeChassisRotation(*chassis, motorbikeChassisState[frame]);
   }

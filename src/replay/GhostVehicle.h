@@ -48,6 +48,7 @@ class GhostVehicle : public engine::Component {
  protected:
   void OnStart() override;
   void OnPhysicsStep() override;
+  void OnUpdate() override;
   void CopyStateFrom(const engine::Component& original) override;
 
  private:
@@ -57,4 +58,5 @@ class GhostVehicle : public engine::Component {
   // The chassis poses of the best lap, kept and swapped in step with its frames: a ghost's
   // frame and its lean always come from the same lap.
   std::vector<MotorbikeChassisState> motorbikeChassisStateCache_;
+  bool framePlayed_ = false;  // a physics step played frame CurrentFrame since the last picture
 };

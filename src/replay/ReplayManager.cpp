@@ -31,6 +31,17 @@ void ReplayManager::OnPhysicsStep() {
   else if (replayState == ReplayState::Recording) Record();
 }
 
+void ReplayManager::OnUpdate() {
+  if (!framePlayed_) return;
+  framePlayed_ = false;
+  for (const Racer& record : racers) {
+    engine::SceneObject* racer = record.racer.get();
+    if (racer && static_cast<size_t>(CurrentFrame) < record.vehicleState.size()) {
+      ShowFramePose(*racer, record.vehicleState[static_cast<size_t>(CurrentFrame)]);
+    }
+  }
+}
+
 void ReplayManager::BindRacers(const std::vector<Statistics*>& allRacers) {
   const size_t count = std::min(allRacers.size(), static_cast<size_t>(kMaxRacers));
   racers.resize(count);
@@ -142,6 +153,7 @@ void ReplayManager::Playback() {
   const int frames = GetTotalFrames();
   if (CurrentFrame >= frames - 1) RestartReplay();
   if (CurrentFrame < frames - 1) {
+    framePlayed_ = true;
     const bool normal = PlaybackSpeed == 1;
     for (const Racer& record : racers) {
       if (engine::SceneObject* racer = record.racer.get()) {
@@ -173,6 +185,10 @@ void ReplayManager::SetVehicleStateFromReplayFrame(engine::SceneObject& racer, c
     if constexpr (requires { vehicle.handbrakeInput; }) vehicle.handbrakeInput = frame.Handbrake;
     vehicle.steerInput = frame.Steer;
   });
+}
+
+void ReplayManager::ShowFramePose(engine::SceneObject& racer, const VehicleState& frame) {
+  racer.transform().SetPositionAndRotation(frame.Position, frame.Rotation);
 }
 
 void ReplayManager::PoseChassis(const Racer& record) const {

@@ -61,12 +61,17 @@ class ReplayManager : public engine::Component {
                     const std::vector<std::vector<PackedRotation>>& chassis = {});
 
   static void SetVehicleStateFromReplayFrame(engine::SceneObject& racer, const VehicleState& frame, bool normal);
+  // Puts a played-back body back on the pose of the frame it played. At normal speed the body
+  // stays a moving one through the step after its frame (so its wheels slip, mark and spin as
+  // they did) and ends that step carried a step further on; what is drawn is the frame itself.
+  static void ShowFramePose(engine::SceneObject& racer, const VehicleState& frame);
 
   static void Describe(engine::TypeBuilder<ReplayManager>& type);
 
  protected:
   void OnCreate() override;
   void OnPhysicsStep() override;
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -74,4 +79,6 @@ class ReplayManager : public engine::Component {
   void Record();
   void Playback();
   void PoseChassis(const Racer& record) const;
+
+  bool framePlayed_ = false;  // a physics step played frame CurrentFrame since the last picture
 };

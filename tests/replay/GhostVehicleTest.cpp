@@ -133,7 +133,7 @@ TEST_F(GhostRaceTest, ABikesTimeTrialRecordsItsLapsAndItsGhostRidesAndLeansAsThe
   HeadlessRace race(engine(), settings);
   std::vector<const engine::SceneObject*> ghosts;
   int framesShown = 0;
-  float worstMetres = 0, widestLean = 0;
+  float worstMetres = 0, widestLean = 0, fastest = 0;
   race.Run([&](const std::vector<nlohmann::json>&, double) {
     const RaceManager* manager = RaceManager::instance.get();
     engine::SceneObject* ghost = manager ? manager->activeGhostCar.get() : nullptr;
@@ -153,9 +153,9 @@ TEST_F(GhostRaceTest, ABikesTimeTrialRecordsItsLapsAndItsGhostRidesAndLeansAsThe
     const VehicleState state = playback->vehicleState[frame];
     EXPECT_EQ(bike->steerInput, state.Steer);
     EXPECT_EQ(bike->motorInput, state.Throttle);
-    // Within a step's travel of the frame shown (the body moves on through the step).
-    const float off = glm::length(ghost->transform().position() - state.Position);
-    worstMetres = std::max(worstMetres, off - glm::length(state.Velocity) * engine::Time::kPhysicsStep);
+    // Where the kept lap was at this frame, not a step's travel further on.
+    worstMetres = std::max(worstMetres, glm::length(ghost->transform().position() - state.Position));
+    fastest = std::max(fastest, glm::length(state.Velocity));
     const engine::Quat shown = playback->motorbikeChassis->transform().localRotation;
     EXPECT_GT(std::fabs(glm::dot(shown, playback->motorbikeChassisState[frame])), 1 - 1e-6f) << "frame " << frame;
     widestLean = std::max(widestLean, glm::degrees(2 * std::asin(std::min(1.0f, std::fabs(shown.z)))));
@@ -165,7 +165,8 @@ TEST_F(GhostRaceTest, ABikesTimeTrialRecordsItsLapsAndItsGhostRidesAndLeansAsThe
   ASSERT_GE(player->lap, 3) << "two laps completed at least, so two ghosts";
   EXPECT_GE(ghosts.size(), 2u);
   EXPECT_GT(framesShown, 1000);
-  EXPECT_LT(worstMetres, 0.05f);
+  EXPECT_GT(fastest * engine::Time::kPhysicsStep, 0.2f) << "a step's travel would show";
+  EXPECT_LT(worstMetres, 1e-3f);
   EXPECT_GT(widestLean, 5.0f);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -206,6 +208,43 @@ TEST_F(RecordedRaceTest, AWholeRaceReadBackFromItsFileIsThePosesItDroveWithinThe
   EXPECT_LT(static_cast<double>(bytes.size()) / racerMinutes, 100'000.0) << "bytes per racer-minute";
 }
 
+// Watched at normal speed, every bus is drawn where it was at the frame being played, not a
+// step further on: the step after each frame carries the moving body on by its velocity.
+TEST_F(RecordedRaceTest, AReplayShowsEveryBusAtItsRecordedPoseAtEveryFrame) {
+  HeadlessRace::Settings settings;
+  settings.laps = 1;
+  settings.opponents = 2;
+  engine::Random::Global().Seed(3);
+  HeadlessRace race(engine(), settings);
+  bool logging = false;
+  race.Run([&](const std::vector<nlohmann::json>&, double) {
+    if (logging) return;
+    logging = true;
+    for (Statistics* racer : scene().FindComponents<Statistics>()) racer->object().AddComponent<PoseLog>();
+  });
+  ReplayManager& replay = *ReplayManager::instance;
+  ASSERT_GT(replay.TotalFrames, 1500);
+  SetFrameTime(HeadlessRace::kFrameTime);
+  replay.ViewReplay();
+  float worstMetres = 0, worstTurn = 0, fastest = 0;
+  for (int shown = 1; shown < 1500; ++shown) {
+    RunFrames(1);
+    ASSERT_EQ(replay.CurrentFrame, shown);
+    const size_t frame = static_cast<size_t>(shown);
+    for (const ReplayManager::Racer& record : replay.racers) {
+      const PoseLog& log = *record.racer->GetComponent<PoseLog>();
+      const engine::Transform& pose = record.racer->transform();
+      worstMetres = std::max(worstMetres, glm::length(pose.position() - log.positions[frame]));
+      worstTurn = std::max(worstTurn, 1 - std::abs(glm::dot(pose.rotation(), log.rotations[frame])));
+      fastest = std::max(fastest, glm::length(record.vehicleState[frame].Velocity));
+    }
+  }
+  EXPECT_GT(fastest * engine::Time::kPhysicsStep, 0.2f) << "a step's travel would show";
+  // Within the recording's own steps: half a millimetre, a few hundred-thousandths of a turn.
+  EXPECT_LE(worstMetres, 1e-3f);
+  EXPECT_LE(worstTurn, 1e-6f);
+}
+
 TEST_F(RecordedRaceTest, AFileShownInTheRaceSceneReplaysItsGridAndARacerMismatchIsRefused) {
   HeadlessRace::Settings settings;
   settings.laps = 1;
@@ -242,9 +281,8 @@ TEST_F(RecordedRaceTest, AFileShownInTheRaceSceneReplaysItsGridAndARacerMismatch
     const ReplayManager& replay = *ReplayManager::instance;
     EXPECT_GT(replay.CurrentFrame, 400);
     const VehicleState frame = file->tracks[0][static_cast<size_t>(replay.CurrentFrame)];
-    // Within a step's travel of the frame shown (the bus may have moved on through that step).
-    EXPECT_LT(glm::length(replay.racers[0].racer->transform().position() - frame.Position),
-              0.2f + glm::length(frame.Velocity) * engine::Time::kPhysicsStep);
+    EXPECT_GT(glm::length(frame.Velocity), 5.0f) << "a bus on the move";
+    EXPECT_LT(glm::length(replay.racers[0].racer->transform().position() - frame.Position), 1e-3f);
     // The results are the race's, not the replay's.
     for (size_t k = 0; k < file->racers.size(); ++k) {
       const Statistics& stats = *replay.racers[k].racer->GetComponent<Statistics>();
