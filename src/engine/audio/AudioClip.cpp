@@ -65,7 +65,10 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
   const std::string key = file->string();
   auto& cache = Cache();
   if (auto it = cache.find(key); it != cache.end()) {
-    if (auto clip = it->second.lock()) return clip;
+    if (auto clip = it->second.lock()) {
+      Resources::Current().Hold(clip);
+      return clip;
+    }
   }
   const auto contents = ReadFile(*file);
   if (!contents) return nullptr;
@@ -77,6 +80,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
     return nullptr;
   }
   cache[key] = clip;
+  Resources::Current().Hold(clip);
   return clip;
 }
 

@@ -99,6 +99,8 @@ void Engine::LoadScene(int buildIndex) {
 }
 
 void Engine::Replace(std::unique_ptr<Scene> next, const std::function<void()>& build) {
+  // The old scene's assets stay loaded until the new scene has taken the ones it shares.
+  std::vector<std::shared_ptr<const void>> previousAssets = resources_.TakeHeld();
   // The old scene's objects end (their destroy hooks run) before the new ones are created,
   // except the ones kept on load, which move over.
   std::vector<std::pair<std::unique_ptr<SceneObject>, std::vector<std::unique_ptr<SceneObject>>>> moving;
@@ -117,6 +119,7 @@ void Engine::Replace(std::unique_ptr<Scene> next, const std::function<void()>& b
       build();
     } catch (...) {
       for (auto& [root, descendants] : moving) scene_->Adopt(std::move(root), std::move(descendants));
+      resources_.GiveBackHeld(std::move(previousAssets));
       throw;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Layers.h"
 #include "engine/core/LevelData.h"
@@ -108,6 +109,20 @@ std::shared_ptr<const Template> Resources::LoadTemplateChecked(std::string_view 
   checking_.erase(entry);
   templates_.emplace(std::string(name), loaded);
   return loaded;
+}
+
+void Resources::Hold(std::shared_ptr<const void> asset) {
+  if (!asset || !heldSet_.insert(asset.get()).second) return;
+  held_.push_back(std::move(asset));
+}
+
+std::vector<std::shared_ptr<const void>> Resources::TakeHeld() {
+  heldSet_.clear();
+  return std::exchange(held_, {});
+}
+
+void Resources::GiveBackHeld(std::vector<std::shared_ptr<const void>> assets) {
+  for (auto& asset : assets) Hold(std::move(asset));
 }
 
 std::filesystem::path Resources::ScenePath(std::string_view sceneName) const {

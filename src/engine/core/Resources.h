@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -78,6 +79,16 @@ class Resources {
   // Reads the project file (layer names, build order); a missing file leaves the defaults.
   void LoadProjectFile();
 
+  // Assets read from files (models, textures, clips, materials) stay loaded for as long as
+  // the scene they were asked for is the active one, even while nothing holds them: a
+  // template checked when the scene loads and copied in its first frame reads its models
+  // once, not twice. The asset caches call this on every load, found or read.
+  void Hold(std::shared_ptr<const void> asset);
+  // Starts the list of the scene about to load and hands over the old one, for the caller
+  // to drop once the new scene holds what it uses (or to give back if the load fails).
+  std::vector<std::shared_ptr<const void>> TakeHeld();
+  void GiveBackHeld(std::vector<std::shared_ptr<const void>> assets);
+
  private:
   std::filesystem::path root_;
   std::vector<std::string> buildScenes_;
@@ -86,6 +97,8 @@ class Resources {
   // Templates whose values are being checked: one that contains itself is found on its way
   // back in rather than loaded again without end.
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> checking_;
+  std::vector<std::shared_ptr<const void>> held_;
+  std::unordered_set<const void*> heldSet_;
 };
 
 // Reads a whole file; nothing when it cannot be read.

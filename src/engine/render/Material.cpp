@@ -66,7 +66,10 @@ std::shared_ptr<const Material> Material::LoadOrError(std::string_view path, std
     return nullptr;
   }
   if (auto it = Cache().find(file->string()); it != Cache().end()) {
-    if (auto material = it->second.lock()) return material;
+    if (auto material = it->second.lock()) {
+      Resources::Current().Hold(material);
+      return material;
+    }
   }
   Json json;
   try {
@@ -81,6 +84,7 @@ std::shared_ptr<const Material> Material::LoadOrError(std::string_view path, std
     return nullptr;
   }
   Cache()[file->string()] = material;
+  Resources::Current().Hold(material);
   return material;
 }
 

@@ -16,6 +16,11 @@ std::map<std::string, std::weak_ptr<const Mesh>, std::less<>>& Cache() {
   return cache;
 }
 
+std::shared_ptr<const Mesh> Held(std::shared_ptr<const Mesh> mesh) {
+  if (Resources::HasCurrent()) Resources::Current().Hold(mesh);
+  return mesh;
+}
+
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -34,7 +39,7 @@ std::shared_ptr<const Mesh> Mesh::LoadOrError(std::string_view name, std::string
   if (!EndsWith(name, ".obj")) {
     const std::string key = "primitive:" + std::string(name);
     if (auto it = cache.find(key); it != cache.end()) {
-      if (auto mesh = it->second.lock()) return mesh;
+      if (auto mesh = it->second.lock()) return Held(std::move(mesh));
     }
     std::shared_ptr<const Mesh> mesh = Primitives::ByName(name);
     if (!mesh) {
@@ -43,7 +48,7 @@ std::shared_ptr<const Mesh> Mesh::LoadOrError(std::string_view name, std::string
       return nullptr;
     }
     cache[key] = mesh;
-    return mesh;
+    return Held(std::move(mesh));
   }
   if (!Resources::HasCurrent()) {
     error = std::string(name) + ": no assets folder";
@@ -56,7 +61,7 @@ std::shared_ptr<const Mesh> Mesh::LoadOrError(std::string_view name, std::string
   }
   const std::string key = file->string();
   if (auto it = cache.find(key); it != cache.end()) {
-    if (auto mesh = it->second.lock()) return mesh;
+    if (auto mesh = it->second.lock()) return Held(std::move(mesh));
   }
   const auto text = ReadFile(*file);
   if (!text) {
@@ -70,7 +75,7 @@ std::shared_ptr<const Mesh> Mesh::LoadOrError(std::string_view name, std::string
   }
   std::shared_ptr<const Mesh> mesh = std::move(parsed.mesh);
   cache[key] = mesh;
-  return mesh;
+  return Held(std::move(mesh));
 }
 
 void Mesh::SetVertices(const std::vector<Vec3>& vertices) {

@@ -1,8 +1,8 @@
 #include "engine/render/ObjParser.h"
 
 #include <charconv>
-#include <map>
-#include <tuple>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -12,8 +12,10 @@ struct Failure {
   std::string message;
 };
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
+// Splits a line into the words between blanks into `words` (kept from line to line, so a
+// model parses without an allocation per line).
+void Words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   size_t k = 0;
   while (k < line.size()) {
     while (k < line.size() && (line[k] == ' ' || line[k] == '\t' || line[k] == '\r')) ++k;
@@ -22,11 +24,42 @@ std::vector<std::string_view> Words(std::string_view line) {
     if (end > k) words.push_back(line.substr(k, end - k));
     k = end;
   }
-  return words;
+}
+
+// Plain decimals ("-0.125", "3", "12.5") whose digits make a whole number below 2^24 and
+// that have at most ten decimals: that whole number and the power of ten are both exact
+// floats, so one correctly rounded division gives exactly the float the full parser would.
+// Anything else (exponents, long mantissas, "inf") goes through the full parser.
+constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+bool PlainDecimal(std::string_view word, float& value) {
+  size_t k = 0;
+  const bool negative = k < word.size() && word[k] == '-';
+  if (negative) ++k;
+  uint32_t whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; k < word.size(); ++k) {
+    const char c = word[k];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 9) return false;
+      whole = whole * 10 + static_cast<uint32_t>(c - '0');
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || whole >= (1u << 24) || decimals > 10) return false;
+  const float magnitude = static_cast<float>(whole) / kPowersOfTen[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 float Number(std::string_view word) {
   float value = 0;
+  if (PlainDecimal(word, value)) return value;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size()) throw Failure{"'" + std::string(word) + "' is not a number"};
   return value;
@@ -46,6 +79,21 @@ int Index(std::string_view word, size_t count, const char* what) {
   return static_cast<int>(resolved);
 }
 
+// A face corner: (position, texture coordinate, normal), -1 where absent.
+struct Corner {
+  int position, uv, normal;
+  bool operator==(const Corner&) const = default;
+};
+
+struct CornerHash {
+  size_t operator()(const Corner& c) const {
+    uint64_t h = static_cast<uint32_t>(c.position);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(c.uv);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(c.normal);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
 }  // namespace
 
 ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
@@ -56,7 +104,9 @@ ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
   std::vector<Vec2> outUv;
   std::vector<Color> outColors;
   std::vector<int> triangles;
-  std::map<std::tuple<int, int, int>, int> corners;  // (position, uv, normal) -> vertex
+  std::unordered_map<Corner, int, CornerHash> corners;  // corner -> vertex
+  std::vector<std::string_view> words;
+  std::vector<int> face;
   bool anyNormals = false, anyUv = false, anyColors = false;
   int lineNumber = 0;
   try {
@@ -68,7 +118,7 @@ ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
       start = end + 1;
       ++lineNumber;
       if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-      const auto words = Words(line);
+      Words(line, words);
       if (words.empty()) {
         if (end == text.size()) break;
         continue;
@@ -98,7 +148,7 @@ ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
         texcoords.emplace_back(Number(words[1]), Number(words[2]));
       } else if (key == "f") {
         if (words.size() < 4) throw Failure{"a face needs at least 3 corners"};
-        std::vector<int> face;
+        face.clear();
         for (size_t w = 1; w < words.size(); ++w) {
           const std::string_view corner = words[w];
           const size_t s1 = corner.find('/');
@@ -107,16 +157,16 @@ ObjParser::Result ObjParser::Parse(std::string_view text, std::string name) {
           const std::string_view t = s1 == std::string_view::npos ? std::string_view() : corner.substr(s1 + 1, s2 - s1 - 1);
           const std::string_view n = s2 == std::string_view::npos ? std::string_view() : corner.substr(s2 + 1);
           if (p.empty()) throw Failure{"face corner '" + std::string(corner) + "' has no position"};
-          const auto key3 = std::make_tuple(Index(p, positions.size(), "positions"), Index(t, texcoords.size(), "texture coordinates"),
-                                            Index(n, normals.size(), "normals"));
+          const Corner key3{Index(p, positions.size(), "positions"), Index(t, texcoords.size(), "texture coordinates"),
+                            Index(n, normals.size(), "normals")};
           auto [it, added] = corners.try_emplace(key3, static_cast<int>(outPositions.size()));
           if (added) {
-            outPositions.push_back(positions[std::get<0>(key3)]);
-            outColors.push_back(colors[std::get<0>(key3)]);
-            outUv.push_back(std::get<1>(key3) >= 0 ? texcoords[std::get<1>(key3)] : Vec2(0));
-            outNormals.push_back(std::get<2>(key3) >= 0 ? normals[std::get<2>(key3)] : Vec3(0));
-            anyUv |= std::get<1>(key3) >= 0;
-            anyNormals |= std::get<2>(key3) >= 0;
+            outPositions.push_back(positions[key3.position]);
+            outColors.push_back(colors[key3.position]);
+            outUv.push_back(key3.uv >= 0 ? texcoords[key3.uv] : Vec2(0));
+            outNormals.push_back(key3.normal >= 0 ? normals[key3.normal] : Vec3(0));
+            anyUv |= key3.uv >= 0;
+            anyNormals |= key3.normal >= 0;
           }
           face.push_back(it->second);
         }

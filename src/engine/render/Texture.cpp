@@ -95,7 +95,10 @@ std::shared_ptr<const Texture> Texture::LoadOrError(std::string_view path, std::
       if (auto it = Cache().find(file->string()); it != Cache().end()) {
         // One read while nothing was drawn has no pixels: read it again for drawing.
         auto texture = it->second.lock();
-        if (texture && (texture->hasPixels() || Graphics::drawsNothing())) return texture;
+        if (texture && (texture->hasPixels() || Graphics::drawsNothing())) {
+          Resources::Current().Hold(texture);
+          return texture;
+        }
       }
     }
   }
@@ -107,6 +110,7 @@ std::shared_ptr<const Texture> Texture::LoadOrError(std::string_view path, std::
     return nullptr;
   }
   Cache()[key] = texture;
+  Resources::Current().Hold(texture);
   return texture;
 }
 
