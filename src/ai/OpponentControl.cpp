@@ -231,8 +231,14 @@ void OpponentControl::Sensors() {
       if (aiState != AiState::Overtaking) AttemptOvertake();
     }
   }
-  if (Sense(origin + right * forwardLateralDistance, forward, forwardDistance, &racer)) somethingFront = true;
-  if (Sense(origin - right * forwardLateralDistance, forward, forwardDistance, &racer)) somethingFront = true;
+  // The lateral rays can only tell what the centre ray may have told already: a hit of theirs
+  // sets somethingFront and nothing more, so once it is set they are not cast.
+  if (!somethingFront && Sense(origin + right * forwardLateralDistance, forward, forwardDistance, &racer)) {
+    somethingFront = true;
+  }
+  if (!somethingFront && Sense(origin - right * forwardLateralDistance, forward, forwardDistance, &racer)) {
+    somethingFront = true;
+  }
 
   struct SideRay {
     float angle;

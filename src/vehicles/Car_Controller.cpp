@@ -312,7 +312,7 @@ void Car_Controller::SteerHelper() {
     // A wheel in the air (no contact normal): keep the old heading, the helper waits for all four.
     if (!Wheel(i).isGrounded()) return;
   }
-  const float yaw = transform().eulerAngles().y;
+  const float yaw = engine::math::ToEulerYaw(transform().rotation());
   // Across the 0/360 seam the difference looks huge and the step is skipped.
   if (std::fabs(currentRotation - yaw) < 10) {
     const engine::Quat turn = engine::math::FromEuler({0, (yaw - currentRotation) * steerHelper * 0.5f, 0});
@@ -343,15 +343,21 @@ void Car_Controller::StabilizerBars() {
   bool grounded[4];
   for (int axle = 0; axle < 4; axle += 2) {
     float travel[2];
+    // A grounded wheel's pose, read once for its travel and its push.
+    engine::Quat rotation[2];
+    engine::Vec3 position[2];
     for (int side = 0; side < 2; ++side) {
       engine::WheelCollider& wheel = Wheel(axle + side);
       engine::WheelHit hit;
       grounded[axle + side] = wheel.GetGroundHit(hit);
       travel[side] = 1;
-      if (grounded[axle + side] && wheel.suspensionDistance > 0) {
+      if (!grounded[axle + side]) continue;
+      const engine::Transform& at = wheel.transform();
+      rotation[side] = at.rotation();
+      position[side] = at.position();
+      if (wheel.suspensionDistance > 0) {
         // Wheel objects are not scaled, so their rotation alone maps the contact into them.
-        const engine::Transform& at = wheel.transform();
-        const engine::Vec3 local = glm::inverse(at.rotation()) * (hit.point - at.position());
+        const engine::Vec3 local = glm::inverse(rotation[side]) * (hit.point - position[side]);
         const float below = wheel.center.y - local.y;
         travel[side] = (below - wheel.radius) / wheel.suspensionDistance;
       }
@@ -359,8 +365,8 @@ void Car_Controller::StabilizerBars() {
     const float antiRoll = (travel[0] - travel[1]) * antiRollAmount;
     for (int side = 0; side < 2; ++side) {
       if (!grounded[axle + side]) continue;
-      engine::Transform& at = Wheel(axle + side).transform();
-      rigid->AddForceAtPosition(at.up() * (side == 0 ? -antiRoll : antiRoll), at.position());
+      const engine::Vec3 up = rotation[side] * engine::math::kUp;
+      rigid->AddForceAtPosition(up * (side == 0 ? -antiRoll : antiRoll), position[side]);
     }
   }
   // A yaw push into the turn while on the throttle, with both rear wheels down.

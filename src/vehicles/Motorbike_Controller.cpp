@@ -207,7 +207,7 @@ void Motorbike_Controller::Brake() {
 
 void Motorbike_Controller::SteerHelper() {
   if (!Front().isGrounded() || !Rear().isGrounded()) return;
-  const float yaw = transform().eulerAngles().y;
+  const float yaw = engine::math::ToEulerYaw(transform().rotation());
   // Across the 0/360 seam the difference looks huge and the step is skipped.
   if (std::fabs(currentRotation - yaw) < 10) {
     const engine::Quat turn = engine::math::FromEuler({0, (yaw - currentRotation) * steerHelper, 0});

@@ -20,6 +20,14 @@ std::string WithoutInstanceSuffix(std::string name) {
 
 std::string CloneName(const engine::Template& particle) { return particle.objectName() + "(Clone)"; }
 
+// Whether `name` is CloneName(particle), without building it.
+bool IsCloneOf(const std::string& name, const engine::Template& particle) {
+  static constexpr std::string_view kClone = "(Clone)";
+  const std::string& base = particle.objectName();
+  return name.size() == base.size() + kClone.size() && name.compare(0, base.size(), base) == 0 &&
+         name.compare(base.size(), kClone.size(), kClone) == 0;
+}
+
 }  // namespace
 
 void Wheels::Describe(engine::TypeBuilder<Wheels>& type) {
@@ -106,7 +114,7 @@ void Wheels::OnUpdate() {
   // A wheel in the air keeps the surface it had.
   if (wheelHit.collider && wheelHit.collider->material) {
     currentPhysicMaterial = wheelHit.collider->material;
-    const std::string ground = WithoutInstanceSuffix(currentPhysicMaterial->name());
+    const std::string& ground = GroundName(*currentPhysicMaterial);
     for (const SurfaceManager::PhysicMaterialSurface& surface : surfaceManager->physicMaterialSurface) {
       if (surface.physicMaterial && surface.physicMaterial->name() == ground) ApplySurface(surface);
     }
@@ -114,7 +122,7 @@ void Wheels::OnUpdate() {
 
   if (terrain) {
     if (wheelHit.collider) {
-      const bool onTerrain = dynamic_cast<engine::TerrainCollider*>(wheelHit.collider.get()) != nullptr;
+      const bool onTerrain = OnTerrain(wheelHit.collider.get());
       currentTexture.clear();
       if (onTerrain) {
         const int layer = GetTerrainTexture(transform().position());
@@ -137,9 +145,8 @@ void Wheels::ApplySurface(const Surface& surface) {
     if (wasPlaying) skidAudioSource->Play();
   }
   if (surface.skidParticle) {
-    const std::string name = CloneName(*surface.skidParticle);
     for (engine::SceneObject* child : object().children()) {
-      if (child->name == name) {
+      if (IsCloneOf(child->name, *surface.skidParticle)) {
         particleToEmit = child->GetComponent<engine::ParticleEmitter>();
         break;
       }
@@ -151,6 +158,27 @@ void Wheels::ApplySurface(const Surface& surface) {
   }
   useSkidmarks = surface.allowSkidmark;
   wheelOnPenaltySurface = surface.isPenaltySurface;
+}
+
+const std::string& Wheels::GroundName(const engine::PhysicMaterial& material) {
+  // A wheel stays on the same ground for many frames: the name is worked out when the
+  // material or its name changes.
+  if (&material != groundMaterial_.get() || material.name() != groundMaterialName_) {
+    groundMaterial_ = currentPhysicMaterial;
+    groundMaterialName_ = material.name();
+    groundName_ = WithoutInstanceSuffix(material.name());
+  }
+  return groundName_;
+}
+
+bool Wheels::OnTerrain(engine::Collider* ground) {
+  // The reference reads empty once its collider is gone, so a new collider at the same
+  // address is never taken for the old one.
+  if (groundCollider_.get() != ground) {
+    groundCollider_ = ground;
+    groundIsTerrain_ = dynamic_cast<const engine::TerrainCollider*>(ground) != nullptr;
+  }
+  return groundIsTerrain_;
 }
 
 float Wheels::BodySpeed() const {

@@ -62,4 +62,14 @@ class Wheels : public engine::Component {
   void AddParticleChild(const engine::Template& particle);
   void Emission();
   float BodySpeed() const;
+  // The ground material's name less the run-time copy's suffix: the name the table uses.
+  const std::string& GroundName(const engine::PhysicMaterial& material);
+  // Whether the collider under the wheel is terrain.
+  bool OnTerrain(engine::Collider* ground);
+
+  std::shared_ptr<const engine::PhysicMaterial> groundMaterial_;  // kept alive: its address stays its own
+  std::string groundMaterialName_;
+  std::string groundName_;
+  engine::Ref<engine::Collider> groundCollider_;
+  bool groundIsTerrain_ = false;
 };

@@ -180,6 +180,65 @@ TEST_F(WheelsSurfaceTest, RoadMeshOverTerrainCountsAsNoTextureAndTheWheelKeepsIt
   }
 }
 
+// The wheel remembers what it last stood on; each way the ground can change under it must
+// still give the new ground's surface.
+TEST_F(WheelsSurfaceTest, TheSurfaceFollowsASwappedOrRenamedMaterialAndAReplacedCollider) {
+  SurfaceManager* surfaces = Surfaces();
+  auto* collider = Ground()->GetComponent<engine::BoxCollider>();
+  collider->material = road;
+  Car_Controller* car = Bus({0, 0, 0}, 0, "PlayerVehicles/CityBus", false);
+  RunSeconds(1);
+  Wheels* wheel = WheelsOf(car)[0];
+  const auto offRoad = [&](bool expected) {
+    EXPECT_EQ(wheel->wheelOnPenaltySurface, expected);
+    EXPECT_EQ(wheel->skidAudioSource->clip, expected ? gravel : skid);
+    ASSERT_TRUE(wheel->particleToEmit);
+    EXPECT_EQ(wheel->particleToEmit->object().name, expected ? "Dust(Clone)" : "TyreSmoke(Clone)");
+  };
+  {
+    SCOPED_TRACE("road");
+    offRoad(false);
+  }
+  {
+    SCOPED_TRACE("the same collider given another material");
+    collider->material = mud;
+    RunFrames(2);
+    offRoad(true);
+  }
+  {
+    SCOPED_TRACE("back, through the collider's own copy");
+    collider->material = road;
+    collider->MaterialInstance();
+    RunFrames(2);
+    offRoad(false);
+  }
+  {
+    SCOPED_TRACE("the same copy renamed");
+    collider->MaterialInstance().SetName("Mud (Instance)");
+    RunFrames(2);
+    offRoad(true);
+  }
+  for (engine::SceneObject* root : std::vector<engine::SceneObject*>(scene().roots())) {
+    if (root != &surfaces->object()) scene().Destroy(root);
+  }
+  RunFrames(1);
+
+  SCOPED_TRACE("a bridge over the terrain taken away: the bus drops onto the grass");
+  TerrainField();
+  engine::SceneObject* slab = Create("Bridge");
+  slab->transform().localPosition = {40, 1, 0};
+  slab->AddComponent<engine::BoxCollider>()->size = {20, 2, 40};
+  car = Bus({40, 2.2f, 0}, 0, "PlayerVehicles/CityBus", false);
+  RunSeconds(1);
+  wheel = WheelsOf(car)[0];
+  EXPECT_EQ(wheel->currentTexture, "");
+  EXPECT_FALSE(wheel->wheelOnPenaltySurface);
+  scene().Destroy(slab);
+  RunSeconds(1);
+  EXPECT_EQ(wheel->currentTexture, "Grass");
+  offRoad(true);  // grass: dust, the gravel sound and the penalty
+}
+
 TEST_F(WheelsSurfaceTest, WithoutASurfaceTableWheelsOnlySetUpTheirSuspension) {
   Ground();
   Car_Controller* car = Bus({0, 0, 0}, 0, "PlayerVehicles/CityBus", false);

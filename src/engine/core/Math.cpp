@@ -11,16 +11,27 @@ Quat FromEuler(const Vec3& degrees) {
   return glm::angleAxis(r.y, kUp) * glm::angleAxis(r.x, kRight) * glm::angleAxis(r.z, kForward);
 }
 
+namespace {
+
+float WrapDegrees(float radians) {
+  float deg = glm::degrees(radians);
+  deg = std::fmod(deg, 360.0f);
+  if (deg < 0) deg += 360.0f;
+  return deg;
+}
+
+}  // namespace
+
 Vec3 ToEuler(const Quat& rotation) {
   float yaw = 0, pitch = 0, roll = 0;
   glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(rotation)), yaw, pitch, roll);
-  auto wrap = [](float radians) {
-    float deg = glm::degrees(radians);
-    deg = std::fmod(deg, 360.0f);
-    if (deg < 0) deg += 360.0f;
-    return deg;
-  };
-  return {wrap(pitch), wrap(yaw), wrap(roll)};
+  return {WrapDegrees(pitch), WrapDegrees(yaw), WrapDegrees(roll)};
+}
+
+float ToEulerYaw(const Quat& rotation) {
+  // The yaw of the YXZ extraction above reads the matrix's third column alone.
+  const glm::mat4 m = glm::mat4_cast(glm::normalize(rotation));
+  return WrapDegrees(std::atan2(m[2][0], m[2][2]));
 }
 
 Quat LookRotation(const Vec3& direction, const Vec3& up) {

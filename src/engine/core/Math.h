@@ -36,6 +36,8 @@ constexpr Vec3 kRight{1, 0, 0};
 Quat FromEuler(const Vec3& degrees);
 // The Euler angles in degrees (each 0..360) of a rotation, the inverse of FromEuler.
 Vec3 ToEuler(const Quat& rotation);
+// ToEuler(rotation).y, to the bit, without working out pitch and roll.
+float ToEulerYaw(const Quat& rotation);
 // The rotation whose forward (+z) points along `direction`, with `up` as the up hint.
 Quat LookRotation(const Vec3& direction, const Vec3& up = kUp);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/Math.h"
 #include "support/EngineTest.h"
 
@@ -29,6 +32,31 @@ TEST(MathTest, EulerAnglesFollowYawPitchRollAndRoundTrip) {
   }
   const Vec3 mixed{20, 135, 10};
   ExpectNear(engine::math::ToEuler(engine::math::FromEuler(mixed)), mixed);
+}
+
+// The yaw alone must be the very float the full conversion gives: the steering assists
+// compare it with the last step's and a bit off would change a race.
+TEST(MathTest, YawAloneIsTheFullConversionsYawToTheBit) {
+  const engine::Quat rotations[] = {
+      engine::Quat(1, 0, 0, 0),
+      engine::math::FromEuler({0, 90, 0}),
+      engine::math::FromEuler({0, 180, 0}),
+      engine::math::FromEuler({0, -0.001f, 0}),      // just below the seam: wraps to ~360
+      engine::math::FromEuler({0, 359.999f, 0}),
+      engine::math::FromEuler({20, 135, 10}),
+      engine::math::FromEuler({89.99f, 45, 0}),      // nose straight down: yaw near its pole
+      engine::math::FromEuler({-90, 30, 0}),
+      engine::math::FromEuler({180, 250, 170}),      // upside down
+      engine::Quat(0.3f, -0.2f, 0.9f, 0.1f),         // not normalised
+      engine::Quat(-0.5f, 0.5f, -0.5f, 0.5f),
+      engine::Quat(0, 0, 1, 0),
+  };
+  for (const engine::Quat& q : rotations) {
+    const float full = engine::math::ToEuler(q).y;
+    const float alone = engine::math::ToEulerYaw(q);
+    EXPECT_EQ(std::bit_cast<uint32_t>(alone), std::bit_cast<uint32_t>(full))
+        << "q " << q.w << " " << q.x << " " << q.y << " " << q.z << ": " << alone << " vs " << full;
+  }
 }
 
 TEST(MathTest, LookRotationPointsForwardAlongTheDirection) {
