@@ -16,6 +16,7 @@
 #include "app/Options.h"
 #include "app/RaceChoice.h"
 #include "engine/core/LevelDataError.h"
+#include "engine/audio/Audio.h"
 #include "engine/render/Graphics.h"
 #include "race/HeadlessRace.h"
 #include "race/RaceManager.h"
@@ -175,10 +176,16 @@ int RaceCommand(const std::vector<std::string>& args) {
     }
   }
 
-  // Nobody sees this race: what is made only to be seen is not made.
+  // Nobody sees or hears this race: what is made only to be seen or heard is not made.
   struct NothingDrawn {
-    NothingDrawn() { engine::Graphics::SetDrawsNothing(true); }
-    ~NothingDrawn() { engine::Graphics::SetDrawsNothing(false); }
+    NothingDrawn() {
+      engine::Graphics::SetDrawsNothing(true);
+      engine::Audio::SetHearsNothing(true);
+    }
+    ~NothingDrawn() {
+      engine::Graphics::SetDrawsNothing(false);
+      engine::Audio::SetHearsNothing(false);
+    }
   } nothingDrawn;
   auto settings = GameSession::Settings::FromOptions(options, seed);
   settings.prefsInMemory = true;

@@ -31,8 +31,15 @@ class Audio {
   // source (to adjust its distances), or nullptr when there is no clip or no running engine.
   static AudioSource* PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume = 1);
 
+  // For a run nobody listens to: sources keep their clocks (they stop, loop and clean up as
+  // ever) but no longer pass their settings and positions to the backend each frame, nor
+  // does the listener its pose. A sound that starts still tells the backend once.
+  static bool hearsNothing() { return hearsNothing_; }
+  static void SetHearsNothing(bool nothing) { hearsNothing_ = nothing; }
+
  private:
   static inline float masterVolume_ = 1;
+  static inline bool hearsNothing_ = false;
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ void AudioListener::OnEnable() {
 }
 
 void AudioListener::OnLateUpdate() {
-  if (active_ == this) PushPose();
+  if (active_ == this && !Audio::hearsNothing()) PushPose();
 }
 
 void AudioListener::OnDisable() {

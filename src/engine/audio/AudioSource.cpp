@@ -109,14 +109,15 @@ void AudioSource::OnLateUpdate() {
   const float elapsed = ignoreListenerPause ? Time::unscaledDeltaTime() : Time::deltaTime();
   const float step = elapsed * std::max(pitch, 0.0f);
   const bool hold = paused_ || heldByPause;
+  const bool heard = !Audio::hearsNothing();
 
   if (main_.voice) {
-    if (Advance(main_, step, loop)) Push(main_, loop, hold);
-    else main_ = Playback{};
+    if (!Advance(main_, step, loop)) main_ = Playback{};
+    else if (heard) Push(main_, loop, hold);
   }
   for (size_t k = 0; k < oneShots_.size();) {
     if (Advance(oneShots_[k], step, false)) {
-      Push(oneShots_[k], false, hold);
+      if (heard) Push(oneShots_[k], false, hold);
       ++k;
     } else {
       oneShots_.erase(oneShots_.begin() + static_cast<std::ptrdiff_t>(k));

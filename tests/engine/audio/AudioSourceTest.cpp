@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "AudioTest.h"
@@ -76,6 +77,43 @@ TEST_F(SourceTest, PlayStartsAVoiceWithTheSourcesSettings) {
   source->Stop();
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(source->voice(), 0u);
+  EXPECT_EQ(backend->voiceCount(), 0u);
+}
+
+// A run nobody hears keeps every clock but stops feeding the backend frame by frame.
+TEST_F(SourceTest, ARunNobodyHearsKeepsTheClocksButSendsTheBackendOnlyStartingSounds) {
+  struct Hearing {
+    Hearing() { Audio::SetHearsNothing(true); }
+    ~Hearing() { Audio::SetHearsNothing(false); }
+  };
+  std::optional<Hearing> deaf(std::in_place);
+  AudioSource* source = Source(Clip(0.5f));
+  source->volume = 0.6f;
+  source->object().transform().SetPosition({1, 2, 3});
+  source->Play();
+  source->PlayOneShot(Clip(0.2f, "blip"));
+  EXPECT_FLOAT_EQ(VoiceOf(*source).volume, 0.6f) << "a starting sound still says how it starts";
+  EXPECT_EQ(VoiceOf(*source).position, Vec3(1, 2, 3));
+
+  source->volume = 0.2f;
+  source->object().transform().SetPosition({4, 5, 6});
+  auto* listener = Create("Ears")->AddComponent<AudioListener>();
+  listener->transform().SetPosition({7, 8, 9});  // moved after it told its pose on enabling
+  RunSeconds(0.3);
+  EXPECT_FLOAT_EQ(VoiceOf(*source).volume, 0.6f);
+  EXPECT_EQ(VoiceOf(*source).position, Vec3(1, 2, 3));
+  EXPECT_EQ(backend->listenerPosition(), Vec3(0, 0, 0));
+  EXPECT_NEAR(source->time(), 0.3f, 0.03f) << "the clock runs on";
+  EXPECT_EQ(backend->voiceCount(), 1u) << "the one-shot ended by itself";
+
+  deaf.reset();
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(VoiceOf(*source).volume, 0.2f);
+  EXPECT_EQ(VoiceOf(*source).position, Vec3(4, 5, 6));
+  EXPECT_EQ(backend->listenerPosition(), Vec3(7, 8, 9));
+  deaf.emplace();
+  RunSeconds(0.3);
+  EXPECT_FALSE(source->isPlaying()) << "the clip ended on its own clock";
   EXPECT_EQ(backend->voiceCount(), 0u);
 }
 
