@@ -365,14 +365,18 @@ void RaceUI::VehicleGUI() {
 
 // ---- panels and lists ------------------------------------------------------------------------
 
-const std::vector<engine::ui::Rect>& RaceUI::RacePanelZones(float width, float height) {
+const std::vector<engine::ui::Rect>& RaceUI::HudZones(float width, float height) {
   const engine::Vec2 screen{width, height};
   if (zonesFrame_ == engine::Time::frameCount() && zonesScreen_ == screen) return zones_;
   zonesFrame_ = engine::Time::frameCount();
   zonesScreen_ = screen;
   zones_.clear();
   if (!racePanel || !racePanel->activeInHierarchy()) return zones_;
-  for (const engine::SceneObject* element : racePanel->Descendants(false)) {
+  // The race panel's whole canvas, not the panel alone: the countdown's animated digits stand
+  // beside it.
+  const engine::ui::Canvas* canvas = engine::ui::UILayout::CanvasOf(*racePanel);
+  const engine::SceneObject& hud = canvas ? canvas->object() : *racePanel;
+  for (const engine::SceneObject* element : hud.Descendants(false)) {
     if (!element->activeInHierarchy() || !element->GetComponent<engine::ui::RectTransform>()) continue;
     const auto* text = element->GetComponent<engine::ui::Text>();
     const auto* picture = element->GetComponent<engine::ui::Image>();

@@ -148,9 +148,11 @@ class RaceUI : public engine::Component {
   std::string GetPrevLapTime() const;
   std::string GetBestLapTime() const;
 
-  // Where the race panel's texts, gauges and buttons are on a screen of this size (pixels from
-  // the bottom-left), for whatever the HUD should not be hidden under (the racer labels).
-  const std::vector<engine::ui::Rect>& RacePanelZones(float width, float height);
+  // Where the racing HUD's texts, gauges and buttons are on a screen of this size (pixels from
+  // the bottom-left): the race panel's and whatever else of the HUD shows over the race (the
+  // countdown's digits), for whatever the HUD should not be hidden under (the racer labels).
+  // Empty while the race panel is not up.
+  const std::vector<engine::ui::Rect>& HudZones(float width, float height);
 
   // Panels and lists.
   void UpdateUIPanels();
@@ -211,7 +213,7 @@ class RaceUI : public engine::Component {
 
   // A fade to black is on its way to another scene: further presses change nothing.
   bool leaving_ = false;
-  // RacePanelZones of this frame and screen size.
+  // HudZones of this frame and screen size.
   std::vector<engine::ui::Rect> zones_;
   long long zonesFrame_ = -1;
   engine::Vec2 zonesScreen_{0, 0};

@@ -55,6 +55,7 @@ void RacerName::OnUpdate() {
   const bool shown = manager && manager->_raceState == RaceManager::RaceState::Racing && visible;
   ShowParts(shown);
   if (!shown || engine::Graphics::drawsNothing()) return;
+  CapSize();
   // Under the clocks, the standings or a button the label would muddle what the player reads
   // there: it fades out of the way, and back once clear.
   const float wanted = UnderHud() ? kUnderHudAlpha : 1.0f;
@@ -80,15 +81,50 @@ bool Overlaps(const engine::ui::Rect& a, const engine::ui::Rect& b) {
 
 }  // namespace
 
+void RacerName::CapSize() {
+  const engine::Ref<engine::ui::TextMesh> parts[] = {racerPosition, racerName, racerDistance};
+  if (sizes_.empty()) {
+    for (const auto& part : parts) {
+      sizes_.push_back(part ? Size{part->lineHeight, part->transform().localPosition} : Size{});
+    }
+  }
+  float tallest = 0;
+  for (const Size& size : sizes_) tallest = std::max(tallest, size.lineHeight);
+  // The name's line stays where it is, over its racer; the others close in on it.
+  const engine::Transform* pivot = racerName ? &racerName->transform() : nullptr;
+  float scale = 1;
+  const engine::Camera* camera = ScreenCamera();
+  if (camera && pivot && tallest > 0) {
+    const Vec3 at = camera->WorldToScreenPoint(pivot->position());
+    const float view = camera->pixelRect().w;
+    if (at.z > camera->nearClipPlane) {
+      const float pixelsPerMetre = camera->orthographic
+                                       ? view / (2 * camera->orthographicSize)
+                                       : view / (2 * at.z * std::tan(glm::radians(camera->fieldOfView) / 2));
+      const float most = kTallestLine * view;
+      if (tallest * pixelsPerMetre > most) scale = most / (tallest * pixelsPerMetre);
+    }
+  }
+  if (scale == scale_) return;
+  scale_ = scale;
+  const Vec3 middle = racerName ? sizes_[1].localPosition : Vec3(0);
+  for (size_t k = 0; k < std::size(parts); ++k) {
+    if (!parts[k]) continue;
+    parts[k]->lineHeight = sizes_[k].lineHeight * scale;
+    parts[k]->transform().localPosition = middle + (sizes_[k].localPosition - middle) * scale;
+  }
+}
+
 bool RacerName::UnderHud() const {
   RaceUI* hud = RaceUI::instance.get();
   const engine::Camera* camera = ScreenCamera();
   if (!hud || !camera) return false;
   const float width = static_cast<float>(engine::Screen::width());
   const float height = static_cast<float>(engine::Screen::height());
-  const std::vector<engine::ui::Rect>& zones = hud->RacePanelZones(width, height);
+  const std::vector<engine::ui::Rect>& zones = hud->HudZones(width, height);
   if (zones.empty()) return false;
   const engine::Vec4 view = camera->pixelRect();
+  const float margin = kHudMargin * view.w;
   for (const engine::Ref<engine::ui::TextMesh>& part : {racerPosition, racerName, racerDistance}) {
     if (!part || part->text.empty()) continue;
     const Vec3 at = camera->WorldToScreenPoint(part->transform().position());
@@ -105,7 +141,7 @@ bool RacerName::UnderHud() const {
     const int anchor = static_cast<int>(part->anchor);
     const float bottom = at.y - lineHeight * (anchor / 3 == 0 ? 1.0f : anchor / 3 == 1 ? 0.5f : 0.0f);
     const float left = at.x - lineWidth * (anchor % 3 == 0 ? 0.0f : anchor % 3 == 1 ? 0.5f : 1.0f);
-    const engine::ui::Rect box{left, bottom, lineWidth, lineHeight};
+    const engine::ui::Rect box{left - margin, bottom - margin, lineWidth + 2 * margin, lineHeight + 2 * margin};
     for (const engine::ui::Rect& zone : zones) {
       if (Overlaps(box, zone)) return true;
     }

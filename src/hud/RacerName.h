@@ -38,6 +38,13 @@ class RacerName : public engine::Component {
 
   // How much of a label shows while it lies under a part of the HUD.
   static constexpr float kUnderHudAlpha = 0.15f;
+  // The tallest line of a label on screen, as a share of the view's height: a bus right beside
+  // the player, or close in front of a low camera, would otherwise wear a name a third of the
+  // screen tall.
+  static constexpr float kTallestLine = 0.04f;
+  // How near, as a share of the view's height, a label may come to a part of the HUD before it
+  // counts as lying under it: touching the countdown's digit or a clock muddles it as much.
+  static constexpr float kHudMargin = 0.02f;
 
  protected:
   void OnUpdate() override;
@@ -48,10 +55,18 @@ class RacerName : public engine::Component {
   // Some text of the label lies on the screen over a text, gauge or button of the race HUD.
   bool UnderHud() const;
   void ApplyFade();
+  // Shrinks the label about its name's line as far as the size cap asks, and no further.
+  void CapSize();
 
   float fade_ = 1;
   struct Look {
     float text = 1, outline = 1;
   };
   std::vector<Look> looks_;  // the texts' own alphas, faded from
+  struct Size {
+    float lineHeight = 0;
+    engine::Vec3 localPosition{0, 0, 0};
+  };
+  std::vector<Size> sizes_;  // the texts' own line heights and places, shrunk from
+  float scale_ = 1;
 };

@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -208,6 +209,137 @@ TEST_F(RacerLabelsTest, ALabelOverAPartOfTheHudFadesAndComesBackOnceClear) {
   EXPECT_LT(label->racerName->color.a, 0.9f);
   RunSeconds(0.3);
   EXPECT_NEAR(label->racerName->color.a, 0.9f, 1e-4f);
+}
+
+// A camera behind the player, and a label dressed like the shipped one: three lines stacked
+// over the racer, the rank the tallest.
+class RacerLabelSizeTest : public RacerLabelsTest {
+ protected:
+  RacerLabelSizeTest() {
+    manager->_raceState = RaceState::Racing;
+    eye = Create("Camera");
+    eye->transform().SetPosition({0, 2, -10});
+    camera = eye->AddComponent<engine::Camera>();
+    // Well behind the camera, so every racer in its view counts as ahead of the player.
+    player->transform().SetPosition({0, 0, -30});
+  }
+
+  RacerName* DressedLabel(SceneObject* racer) {
+    RacerName* label = MakeLabel(racer);
+    label->displayMode = RacerName::DisplayMode::AlwaysDisplay;
+    label->visibleDistance = 100;
+    const std::pair<engine::ui::TextMesh*, Vec3> lines[] = {
+        {label->racerPosition.get(), {0, 1.7f, 0}}, {label->racerName.get(), {0, 0.85f, 0}},
+        {label->racerDistance.get(), {0, 0, 0}}};
+    const float heights[] = {1.6f, 1.4f, 1.1f};
+    for (size_t k = 0; k < 3; ++k) {
+      lines[k].first->lineHeight = heights[k];
+      lines[k].first->transform().localPosition = lines[k].second;
+    }
+    return label;
+  }
+
+  // How tall the line is drawn, in pixels, where it stands.
+  float Pixels(const engine::ui::TextMesh& line) const {
+    const Vec3 at = camera->WorldToScreenPoint(line.transform().position());
+    return line.lineHeight * camera->pixelRect().w / (2 * at.z * std::tan(glm::radians(camera->fieldOfView) / 2));
+  }
+
+  SceneObject* eye = nullptr;
+  engine::Camera* camera = nullptr;
+};
+
+TEST_F(RacerLabelSizeTest, ALabelNeverGrowsPastItsCapAndShrinksAboutItsName) {
+  const float cap = RacerName::kTallestLine * static_cast<float>(engine::Screen::height());
+  struct Case {
+    const char* what;
+    float metresFromCamera;
+    bool capped;
+  };
+  const Case cases[] = {
+      {"far off, as the scene shows it", 40, false},
+      {"beside the player, under the chase view", 12, true},
+      {"right in front of the camera", 4, true},
+      {"back far off, its own size again", 40, false},
+  };
+  SceneObject* racer = MakeRacer("Racer", {0, 0, 0}, 0);
+  RacerName* label = DressedLabel(racer);
+  const Vec3 name = Vec3(0, 0.85f, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    racer->transform().SetPosition(Vec3(0, 2, -10 + c.metresFromCamera) - name);
+    RunFrames(1);
+    ASSERT_TRUE(Shown(*label));
+    const float tallest = Pixels(*label->racerPosition);
+    if (c.capped) {
+      EXPECT_NEAR(tallest, cap, 0.01f * cap);
+    } else {
+      EXPECT_LT(tallest, cap);
+      EXPECT_FLOAT_EQ(label->racerPosition->lineHeight, 1.6f);
+    }
+    // The lines keep their order and proportions: the name stays where it was over the racer,
+    // the rank sits on it and the distance hangs under it, none over another.
+    const float scale = label->racerName->lineHeight / 1.4f;
+    EXPECT_NEAR(label->racerDistance->lineHeight, 1.1f * scale, 1e-5f);
+    EXPECT_NEAR(glm::distance(label->racerName->transform().localPosition, name), 0, 1e-5f);
+    EXPECT_NEAR(label->racerPosition->transform().localPosition.y, 0.85f + 0.85f * scale, 1e-5f);
+    EXPECT_NEAR(label->racerDistance->transform().localPosition.y, 0.85f - 0.85f * scale, 1e-5f);
+  }
+}
+
+TEST_F(RacerLabelSizeTest, ALabelTouchingTheCountdownsDigitFadesThoughTheDigitIsNoRacePanelPart) {
+  // The countdown's digit stands on the HUD's canvas beside the race panel, just left of the
+  // middle, where the label of the racer ahead comes up beside it.
+  SceneObject* canvas = Create("HUD");
+  canvas->AddComponent<engine::ui::Canvas>();
+  SceneObject* panel = Create("Race Panel", canvas);
+  auto* full = panel->AddComponent<engine::ui::RectTransform>();
+  full->anchorMin = {0, 0};
+  full->anchorMax = {1, 1};
+  full->sizeDelta = {0, 0};
+  auto* hud = canvas->AddComponent<RaceUI>();
+  hud->racePanel = panel;
+  SceneObject* countdown = Create("Countdown", canvas);
+  SceneObject* digit = Create("Digit 1", countdown);
+  auto* box = digit->AddComponent<engine::ui::RectTransform>();
+  box->sizeDelta = {360, 150};
+  box->anchoredPosition = {-120, 0};
+  auto* words = digit->AddComponent<engine::ui::Text>();
+  words->fontSize = 144;
+  words->alignment = engine::ui::TextAnchor::MiddleCenter;
+
+  // 40 m from the camera the label is drawn at its own size; the name's words stand as wide as
+  // the HUD reckons them, and their left end is put so far right of the digit's words (which end
+  // 0.26 of the font size right of the digit's middle).
+  SceneObject* racer = MakeRacer("Racer", {0, 0, 30}, 0);
+  RacerName* label = DressedLabel(racer);
+  label->racerName->color.a = 1;
+  RunFrames(1);
+  const float pixelsPerMetre = camera->pixelRect().w / (2 * 40 * std::tan(glm::radians(camera->fieldOfView) / 2));
+  const float nameWidth = 0.6f * 1.4f * pixelsPerMetre * static_cast<float>(label->racerName->text.size());
+  const float digitEnds = 640 - 120 + 0.26f * 144;
+  struct Case {
+    const char* what;
+    std::string digitText;
+    float gap;  // pixels from the digit's words to the name's
+    float alpha;
+  };
+  const float margin = RacerName::kHudMargin * 720;
+  const Case cases[] = {
+      {"clear of the digit", "1", 2 * margin, 1},
+      {"all but touching the digit", "1", 0.3f * margin, RacerName::kUnderHudAlpha},
+      {"the digit gone", "", 0.3f * margin, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    words->text = c.digitText;
+    const float nameMiddle = digitEnds + c.gap + nameWidth / 2;
+    racer->transform().SetPosition({(nameMiddle - 640) / pixelsPerMetre, 0, 30});
+    RunSeconds(1);
+    ASSERT_TRUE(Shown(*label));
+    EXPECT_FLOAT_EQ(label->racerName->lineHeight, 1.4f) << "drawn at its own size";
+    EXPECT_NEAR(label->racerName->color.a, c.alpha, 1e-4f);
+  }
 }
 
 TEST_F(RacerLabelsTest, InFrontMeansAlongThePlayersOwnHeading) {
