@@ -10,9 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "frontend/GlobalScripts.h"
 #include "kit/MenuManager.h"
 #include "race/RaceManager.h"
+#include "race/Statistics.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -59,11 +63,50 @@ TEST(KitTrackScenesTest, EachTrackIsTheRaceSceneWithItsOneLayout) {
           component["coinsOnResults"] = false;  // the kit's menu spends the race's own currency
         }
         if (component["type"] == "RaceUI") component["menuScene"] = "KitMenu";
+        // The results lead back to the kit menu, not into the front end's outcome screens.
+        if (component["type"] == "Button" && component.contains("onClick")) {
+          for (Json& call : component["onClick"]) {
+            if (call["method"] == "Nexton_RaceComplete") call = {{"target", "HUD"}, {"component", "RaceUI"}, {"method", "Exit"}};
+          }
+        }
       });
     }
     EXPECT_TRUE(Read("Kit " + layout) == expected)
         << "Kit " << layout << " is not the race scene of today: run tools/kit/make_kit_scenes.py";
   }
+}
+
+// A win on a kit track is paid in the kit's own currency at the line (the race's rewards); the
+// results' CONTINUE leads back to the kit menu and leaves the front end's coins, its level
+// ladder and its mode screen alone.
+class KitTrackOutcomeTest : public testing_support::GameTest {};
+
+TEST_F(KitTrackOutcomeTest, AWinLeadsBackToTheKitMenuAndLeavesTheFrontEndsCoinsAndLevelsAlone) {
+  prefs().SetString("RaceType", "Circuit");
+  prefs().SetInt("Total_Currency", 50);
+  prefs().SetInt("Mission1", 1);
+  GlobalScripts::CurrLevelIndex = 0;
+  engine().LoadScene("Kit Speedway");
+  SetFrameTime(0.02f);
+  RunFrames(2);
+  RaceManager& race = *RaceManager::instance;
+  Statistics* player = scene().FindWithTag("Player")->GetComponent<Statistics>();
+  player->rank = 1;
+  race.raceCompleted = true;
+  race.resultFinal = true;
+  race.finalRank = 1;
+  race.SwitchRaceState(RaceManager::RaceState::Complete);
+  RunFrames(1);
+  engine::SceneObject* next = scene().FindPath("HUD/Race Complete Panel/Continue Button");
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(next->activeInHierarchy());
+  next->GetComponent<engine::ui::Button>()->Click();
+  RunSeconds(4);
+  EXPECT_EQ(scene().name(), "KitMenu");
+  EXPECT_EQ(prefs().GetInt("Total_Currency"), 50);
+  EXPECT_EQ(prefs().GetInt("Mission1"), 1);
+  EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
+  EXPECT_EQ(log.Count("Player Rank : 1"), 0);
 }
 
 struct Track {

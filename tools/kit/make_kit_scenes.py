@@ -227,6 +227,12 @@ def kit_race_scene(layout, base):
                 component["coinsOnResults"] = False
             if component["type"] == "RaceUI":
                 component["menuScene"] = MENU_SCENE
+            # The kit's race pays its own currency by position at the line; the results lead back
+            # to the kit menu, not into the front end's coins, level ladder and mode screen.
+            if component["type"] == "Button":
+                for call_ in component.get("onClick", []):
+                    if call_.get("method") == "Nexton_RaceComplete":
+                        call_.update({"target": "HUD", "component": "RaceUI", "method": "Exit"})
     return scene
 
 
