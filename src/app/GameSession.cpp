@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Physics.h"
 
 namespace app {
 
@@ -25,6 +26,16 @@ GameSession::Settings GameSession::Settings::FromOptions(const Options& options,
 }
 
 namespace {
+
+// $XDG_CACHE_HOME/omnibus/collision, else $HOME/.cache/omnibus/collision: what is kept there
+// only saves time and is made again when removed.
+std::filesystem::path MeshTreeFolder() {
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  if (cacheHome && std::filesystem::path(cacheHome).is_absolute()) return std::filesystem::path(cacheHome) / "omnibus" / "collision";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".cache" / "omnibus" / "collision";
+  return {};
+}
 
 std::unique_ptr<engine::Prefs> CopyInMemory(const engine::Prefs& original) {
   auto copy = engine::Prefs::OpenInMemory();
@@ -65,6 +76,7 @@ std::unique_ptr<GameSession> GameSession::Start(const Settings& settings) {
   session->seed_ = settings.seed ? *settings.seed
                                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::Global().Seed(session->seed_);
+  engine::Physics::SetMeshTreeFolder(MeshTreeFolder());
   std::error_code ignored;
   if (!std::filesystem::is_directory(settings.assets, ignored)) {
     std::fprintf(stderr, "omnibus: no assets folder at '%s'\n", settings.assets.string().c_str());

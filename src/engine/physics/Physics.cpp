@@ -76,6 +76,16 @@ void Physics::ResetLayerCollisions() {
 
 unsigned long long Physics::layerCollisionRevision() { return Matrix().revision; }
 
+namespace {
+std::filesystem::path& MeshTreeFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+}  // namespace
+
+void Physics::SetMeshTreeFolder(std::filesystem::path folder) { MeshTreeFolder() = std::move(folder); }
+const std::filesystem::path& Physics::meshTreeFolder() { return MeshTreeFolder(); }
+
 void RegisterPhysicsComponents() {
   Registry& registry = Registry::Global();
   registry.AddEnum<ForceMode>("ForceMode", {{"Force", ForceMode::Force},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ class Physics {
   static void ResetLayerCollisions();
   // Bumped on every change, so worlds know to refilter their pairs.
   static unsigned long long layerCollisionRevision();
+
+  // Where the collision trees of static meshes are kept between runs: a track's tree is
+  // built at its first load and read back at every load after that. Empty (the default)
+  // builds them at every load and keeps nothing.
+  static void SetMeshTreeFolder(std::filesystem::path folder);
+  static const std::filesystem::path& meshTreeFolder();
 };
 
 // Registers the physics components, records and enums with the type registry.

@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/ContactDispatch.h"
+#include "engine/physics/MeshTreeStore.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/WheelCollider.h"
@@ -33,6 +35,30 @@ constexpr int kManifoldPool = 256;
 constexpr int kAlgorithmPool = 256;
 // Up to this many objects in the world, rays test each object's bounds in turn.
 constexpr int kDirectRayObjects = 64;
+
+// A static mesh's shape on its collision tree. With a tree folder set, the tree is read from
+// there, or built, stored and read back from its stored form, so that every race on the
+// machine queries the very same tree bytes whether it built them or not.
+std::unique_ptr<btBvhTriangleMeshShape> MeshShape(ColliderRecord& r) {
+  const std::filesystem::path& folder = Physics::meshTreeFolder();
+  if (folder.empty()) return std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true);
+  const MeshTreeStore store(folder);
+  const int triangleCount = static_cast<int>(r.meshIndices.size() / 3);
+  const std::uint64_t key = MeshTreeKey(r.meshVertices, r.meshIndices);
+  std::unique_ptr<StoredMeshTree> stored = store.Load(key, triangleCount);
+  if (!stored) {
+    btBvhTriangleMeshShape built(r.meshInterface.get(), true);
+    stored = StoredMeshTree::Of(*built.getOptimizedBvh(), built.getLocalAabbMin(), built.getLocalAabbMax());
+    if (!stored) return std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true);
+    store.Save(key, *stored);
+    if (!stored->Open(triangleCount)) return std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true);
+  }
+  r.meshInterface->setPremadeAabb(stored->meshLow, stored->meshHigh);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true, false);
+  shape->setOptimizedBvh(stored->tree());
+  r.meshTree = std::move(stored);
+  return shape;
+}
 
 ObjectInfo* InfoOf(const btCollisionObject* object) {
   return object ? static_cast<ObjectInfo*>(object->getUserPointer()) : nullptr;
@@ -372,6 +398,7 @@ void PhysicsWorld::Impl::RefreshInfo(BodyRecord& b) {
 
 void PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
   r.shape.reset();
+  r.meshTree.reset();  // after the shape that used it
   r.meshInterface.reset();
   r.meshVertices.clear();
   r.meshIndices.clear();
@@ -456,7 +483,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& r) {
         r.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
             static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
             static_cast<int>(r.meshVertices.size()), r.meshVertices[0].m_floats, static_cast<int>(sizeof(btVector3)));
-        r.shape = std::make_unique<btBvhTriangleMeshShape>(r.meshInterface.get(), true);
+        r.shape = MeshShape(r);
         r.meshGrid = std::make_unique<MeshGrid>();
         r.meshGrid->Build(r.meshVertices, r.meshIndices);
       }

@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/MeshTreeStore.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -79,7 +80,8 @@ struct ColliderRecord {
   unsigned long long id = 0;
   ShapeKey key;
   bool keyBuilt = false;
-  std::unique_ptr<btCollisionShape> shape;  // null when the data make no shape
+  std::unique_ptr<StoredMeshTree> meshTree;  // a static mesh's collision tree, when read or kept
+  std::unique_ptr<btCollisionShape> shape;   // null when the data make no shape
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
   std::vector<btVector3> meshVertices;
   std::vector<int> meshIndices;
