@@ -259,6 +259,7 @@ ColliderRecord* PhysicsWorld::Impl::Add(Collider& collider) {
   ColliderRecord* raw = record.get();
   colliders.push_back(std::move(record));
   collidersChanged = true;
+  watchedStale = true;
   return raw;
 }
 
@@ -269,6 +270,7 @@ void PhysicsWorld::Impl::Remove(ColliderRecord* record) {
   record->collider->record_ = nullptr;
   std::erase_if(colliders, [record](const auto& r) { return r.get() == record; });
   collidersChanged = true;
+  watchedStale = true;
 }
 
 BodyRecord* PhysicsWorld::Impl::Add(Rigidbody& rigidbody) {
@@ -281,6 +283,7 @@ BodyRecord* PhysicsWorld::Impl::Add(Rigidbody& rigidbody) {
   BodyRecord* raw = record.get();
   bodies.push_back(std::move(record));
   bodiesChanged = true;
+  watchedStale = true;
   ++bodyRevision;
   return raw;
 }
@@ -300,6 +303,7 @@ void PhysicsWorld::Impl::Remove(BodyRecord* record) {
   std::erase(writeOrder, record);
   std::erase_if(bodies, [record](const auto& b) { return b.get() == record; });
   bodiesChanged = true;
+  watchedStale = true;
   ++bodyRevision;
 }
 
@@ -719,6 +723,24 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
   SyncPoses(forStep, true, 0);
   syncedRevision = Transform::latestRevision();
   syncedHierarchy = Transform::hierarchyRevision();
+  if (watchedStale || watchedHierarchy != syncedHierarchy) WatchTransforms();
+}
+
+void PhysicsWorld::Impl::WatchTransforms() {
+  watched.clear();
+  auto watch = [this](const Transform* t) {
+    for (; t; t = t->parent()) watched.push_back(t);
+  };
+  for (const auto& c : colliders) watch(&c->collider->object().transform());
+  for (const auto& b : bodies) watch(&b->rigidbody->transform());
+  std::sort(watched.begin(), watched.end());
+  watched.erase(std::unique(watched.begin(), watched.end()), watched.end());
+  watchedStale = false;
+  watchedHierarchy = Transform::hierarchyRevision();
+}
+
+bool PhysicsWorld::Impl::WatchedMoved(unsigned long long since) const {
+  return std::any_of(watched.begin(), watched.end(), [since](const Transform* t) { return t->revision() > since; });
 }
 
 void PhysicsWorld::Impl::SyncMoved() {
@@ -729,6 +751,15 @@ void PhysicsWorld::Impl::SyncMoved() {
   }
   const unsigned long long since = syncedRevision;
   if (Transform::latestRevision() == since) return;
+  if (!WatchedMoved(since)) {
+    // Only transforms the world does not follow moved (a vehicle's visual wheels, the
+    // cameras, the HUD): nothing to bring over but a body whose make-up changed.
+    for (auto& b : bodies) {
+      if (b->dirty) RebuildBody(*b);
+    }
+    syncedRevision = Transform::latestRevision();
+    return;
+  }
   // A scale change is a shape change.
   for (auto& c : colliders) {
     if (c->collider->object().transform().worldRevision() > since) CheckCollider(*c);

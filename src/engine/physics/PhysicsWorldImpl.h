@@ -215,6 +215,11 @@ struct PhysicsWorld::Impl {
   // Transform revisions as of the last sync: what has a newer one moved since.
   unsigned long long syncedRevision = 0;
   unsigned long long syncedHierarchy = 0;
+  // Every transform whose move the world must follow: the objects of its colliders and bodies
+  // and all their ancestors. Made again at a full sync after registrations or reparenting.
+  std::vector<const Transform*> watched;
+  bool watchedStale = true;
+  unsigned long long watchedHierarchy = 0;
   bool writeOrderDirty = true;
   std::vector<physics_detail::BodyRecord*> writeOrder;
   Vec3 gravity{0, -9.81f, 0};
@@ -269,6 +274,9 @@ struct PhysicsWorld::Impl {
   void RebuildBody(physics_detail::BodyRecord& body);
   // Takes the body out of the world and drops its compound; the next sync rebuilds it.
   void Dismantle(physics_detail::BodyRecord& body);
+  void WatchTransforms();
+  // Whether any watched transform was written after revision `since`.
+  bool WatchedMoved(unsigned long long since) const;
   void GroupWheels();
   void RunWheels(float step);
   // Every pose with `all`, else those whose transforms moved after revision `since`.

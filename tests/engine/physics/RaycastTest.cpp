@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/TerrainCollider.h"
@@ -193,6 +195,49 @@ TEST_F(PhysicsTest, QueriesBetweenStepsSeeWhatCodeMoved) {
     ASSERT_TRUE(hit) << c.what;
     EXPECT_EQ(hit->object->name, c.expected) << c.what;
     EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+  }
+}
+
+// Between two moves the world follows, objects it has no reason to follow move too (a camera,
+// a vehicle's visual wheels): the queries skip those and still see every move of a collider's
+// ancestors, also after a reparenting or a registration changed what they are.
+TEST_F(PhysicsTest, QueriesFollowEveryAncestorWhileUnrelatedObjectsMove) {
+  SceneObject* rig = Create("Rig");
+  SceneObject* arm = Create("Arm", rig);
+  SceneObject* post = Box("Post", {0, 0, 10}, {1, 1, 1}, 0, 0, arm);
+  SceneObject* dolly = Create("Dolly");
+  SceneObject* camera = Create("Camera");
+  SceneObject* crane = Create("Crane");
+  RunFrames(1);
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    float distance;  // to the nearest hit along +z from the origin; 0: none
+  };
+  const Case cases[] = {
+      {"only an unrelated object moved", [] {}, 9.5f},
+      {"the grandparent moved", [&] { rig->transform().localPosition = {0, 0, -4}; }, 5.5f},
+      {"the grandparent moved off the ray", [&] { rig->transform().localPosition = {0, 9, 0}; }, 0},
+      {"the post handed to a new parent", [&] { post->SetParent(dolly, false); }, 9.5f},
+      {"its new parent moved", [&] { dolly->transform().localPosition = {0, 0, 2}; }, 11.5f},
+      {"its old parent moved", [&] { rig->transform().localPosition = {0, 0, 0}; }, 11.5f},
+      {"a new collider below an empty object", [&] { Box("Block", {0, 0, 50}, {1, 1, 1}, 0, 0, crane); }, 11.5f},
+      {"the empty object brought it onto the ray first", [&] { crane->transform().localPosition = {0, 0, -45}; },
+       4.5f},
+  };
+  for (const Case& c : cases) {
+    // A query after only an unrelated move, so the next one starts from it.
+    camera->transform().localPosition += Vec3(1, 0, 0);
+    Physics::Raycast({0, 0, 0}, {0, 0, 1});
+    c.move();
+    camera->transform().localPosition += Vec3(1, 0, 0);
+    auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100);
+    if (c.distance == 0) {
+      EXPECT_FALSE(hit) << c.what << ": hit " << hit->object->name;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what << ": hit " << hit->object->name;
   }
 }
 
