@@ -25,6 +25,7 @@
 #include "audio/SoundManager.h"
 #include "race/RaceManager.h"
 #include "race/Statistics.h"
+#include "vehicles/RacerReach.h"
 #include "vehicles/Wheels.h"
 
 namespace vehicle_steps {
@@ -147,14 +148,23 @@ void Slipstream(Vehicle& v, const engine::Vec3& forward, int ignoreRaycastLayer,
   // Only a fast vehicle on the throttle can gain anything, so the ray waits for that.
   if (v.currentSpeed <= 40 || v.motorInput <= 0) return;
   const engine::Vec3 origin = v.transform().position() + engine::Vec3(0, v.slipstreamRayHeight, 0);
+  const engine::SceneObject* self = &v.object();
+  while (self->parent()) self = self->parent();
+  // Mostly nobody is near enough ahead: then whatever the ray met would not count, and it is
+  // not cast (the world still takes in what moved, as the cast would have had it do).
+  if (!RacerReach::MayMeetRacer(v.scene(), *self, origin, forward, v.slipstreamRayLength)) {
+    engine::Physics::CatchUp();
+    return;
+  }
   const unsigned defaultRays = ~engine::Layers::Mask(ignoreRaycastLayer);
+  // The ray starts inside the vehicle: its own parts ahead of that point are no racer to follow.
   const std::optional<engine::RaycastHit> hit =
-      engine::Physics::Raycast(origin, forward, v.slipstreamRayLength, defaultRays);
+      engine::Physics::Raycast(origin, forward, v.slipstreamRayLength, defaultRays, false, v.rigid.get());
   if (!hit || !hit->object) return;
   if (hit->object->layer == ignoreCollisionLayer) return;
   engine::SceneObject* root = hit->object;
   while (root->parent()) root = root->parent();
-  if (!root->GetComponent<Statistics>()) return;
+  if (root == self || !root->GetComponent<Statistics>()) return;
   v.rigid->AddForce(forward * v.slipstreamStrength, engine::ForceMode::Acceleration);
 }
 

@@ -49,6 +49,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
                : std::vector<RaycastHit>{};
 }
 
+void Physics::CatchUp() {
+  if (PhysicsWorld* world = ActiveWorld()) world->CatchUp();
+}
+
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (!ValidLayer(layerA) || !ValidLayer(layerB)) return;
   auto& m = Matrix();

@@ -40,6 +40,10 @@ class Physics {
                                             unsigned layerMask = kAllLayers, bool hitTriggers = false,
                                             const Rigidbody* ignoreBody = nullptr);
 
+  // Takes moved transforms into the world as a ray cast does before it casts: a caller that
+  // skips a cast it knows cannot matter calls this instead, so the world stands as it would.
+  static void CatchUp();
+
   // The layer-pair collision matrix, shared by every scene. Every pair collides until told
   // otherwise; the project file lists the pairs that never do.
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

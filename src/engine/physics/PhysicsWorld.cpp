@@ -1789,6 +1789,8 @@ void PhysicsWorld::DeliverContacts() { impl_->Deliver(); }
 
 void PhysicsWorld::Sync() { impl_->Sync(false); }
 
+void PhysicsWorld::CatchUp() { impl_->SyncMoved(); }
+
 const BodyRecord* PhysicsWorld::RecordOf(const Rigidbody* body) const {
   return body && body->record_ && body->record_->world == impl_.get() ? body->record_ : nullptr;
 }

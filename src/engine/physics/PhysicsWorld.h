@@ -47,6 +47,9 @@ class PhysicsWorld : public SceneSystem, public Trackable {
   // Steps do it themselves; ray casts take in registrations and moves at once (moves seen by
   // transform revision, so write whole pose values), other field changes at the next step.
   void Sync();
+  // What every ray cast takes in first (registrations and moves), for a caller that decides
+  // to cast no ray but must leave the world as a cast would have.
+  void CatchUp();
 
   struct Impl;
   Impl& impl() { return *impl_; }
