@@ -66,9 +66,6 @@ class Component : public Trackable {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -82,10 +79,20 @@ class Component : public Trackable {
   virtual void CopyStateFrom(const Component& /*original*/) {}
 
  private:
+  // The per-frame hooks. Override them at any access; these bodies are private so that no
+  // override can call them, which lets them mean "this class has no such hook": the first
+  // pass that reaches one notes it, and the scene leaves the component out of that pass
+  // from then on.
+  virtual void OnPhysicsStep() { hookless_ |= kNoPhysicsStep; }
+  virtual void OnUpdate() { hookless_ |= kNoUpdate; }
+  virtual void OnLateUpdate() { hookless_ |= kNoLateUpdate; }
+
   friend class Scene;
   friend class SceneObject;
   friend class ContactDispatch;
   friend class LevelData;
+
+  enum : unsigned char { kNoPhysicsStep = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
 
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -94,6 +101,7 @@ class Component : public Trackable {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
+  unsigned char hookless_ = 0;  // kNo* bits: per-frame hooks this class leaves to the base
   unsigned long long sequence_ = 0;  // registration order, for a stable update order
 };
 

@@ -151,6 +151,7 @@ void Scene::MergeAdded() {
     components_.insert(at, c);
   }
   added_.clear();
+  passListsStale_ = true;
 }
 
 void Scene::NotifyActivated(Component* c) {
@@ -224,28 +225,55 @@ void Scene::RunPendingStarts() {
   }
 }
 
+// A pass visits, in update order, every started component that is active and enabled at the
+// moment its turn comes, as a walk over the whole update order would, but only those whose
+// class may have the hook. Components added during the pass wait for the next one (they
+// join the update order at its start); one disabled, deactivated or destroyed during the
+// pass is skipped from then on.
 template <class Hook>
-void Scene::ForEachRunning(Hook hook) {
+void Scene::ForEachRunning(HookPass pass, Hook hook) {
   MergeAdded();
-  const size_t count = components_.size();
+  if (passListsStale_) RebuildPassLists();
+  std::vector<Component*>& list = passLists_[pass];
+  const unsigned char without = static_cast<unsigned char>(1u << pass);
+  bool dropped = false;
+  const size_t count = list.size();
   for (size_t k = 0; k < count; ++k) {
-    Component* c = components_[k];
-    if (c->started_ && c->isActiveAndEnabled()) hook(c);
+    Component* c = list[k];
+    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+    hook(c);
+    dropped |= (c->hookless_ & without) != 0;
   }
+  // Nothing frees a component during a pass, so every entry is still alive here.
+  if (dropped) std::erase_if(list, [without](const Component* c) { return (c->hookless_ & without) != 0; });
+}
+
+void Scene::RebuildPassLists() {
+  static_assert(Component::kNoPhysicsStep == 1u << kPhysicsStepPass && Component::kNoUpdate == 1u << kUpdatePass &&
+                Component::kNoLateUpdate == 1u << kLatePass);
+  for (int pass = 0; pass < kPassCount; ++pass) {
+    const unsigned char without = static_cast<unsigned char>(1u << pass);
+    std::vector<Component*>& list = passLists_[pass];
+    list.clear();
+    for (Component* c : components_) {
+      if (!(c->hookless_ & without)) list.push_back(c);
+    }
+  }
+  passListsStale_ = false;
 }
 
 void Scene::RunPhysicsStep() {
-  ForEachRunning([](Component* c) { c->OnPhysicsStep(); });
+  ForEachRunning(kPhysicsStepPass, [](Component* c) { c->OnPhysicsStep(); });
   for (auto& system : systems_) system->StepPhysics(Time::kPhysicsStep);
   for (auto& system : systems_) system->DeliverContacts();
 }
 
 void Scene::RunUpdate() {
-  ForEachRunning([](Component* c) { c->OnUpdate(); });
+  ForEachRunning(kUpdatePass, [](Component* c) { c->OnUpdate(); });
 }
 
 void Scene::RunLateUpdate() {
-  ForEachRunning([](Component* c) { c->OnLateUpdate(); });
+  ForEachRunning(kLatePass, [](Component* c) { c->OnLateUpdate(); });
 }
 
 void Scene::EndFrame() {
@@ -381,6 +409,7 @@ void Scene::FlushDestroyed() {
     auto gone = [&](const Component* c) { return goneComponents.count(c) > 0 || doomedSet.count(c->object_) > 0; };
     std::erase_if(components_, gone);
     std::erase_if(added_, gone);
+    passListsStale_ = true;
     for (Component* c : components) {
       if (doomedSet.count(c->object_)) continue;  // goes with its object
       auto& list = c->object_->components_;
@@ -417,6 +446,7 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject* root, std::vector<std::
       std::erase(added_, c.get());
     }
   }
+  passListsStale_ = true;
   for (RunningSequence& s : sequences_) {
     for (SceneObject* o : subtree) {
       for (auto& c : o->components_) {

@@ -137,8 +137,12 @@ class Scene {
   void CancelInvocations(Component* owner, std::string_view method, bool all);
   bool HasInvocation(const Component* owner, std::string_view method) const;
 
+  // The three per-frame passes, each walking its own list: the components of the update
+  // order that may have that hook (those found to leave it to the base are dropped).
+  enum HookPass { kPhysicsStepPass, kUpdatePass, kLatePass, kPassCount };
   template <class Hook>
-  void ForEachRunning(Hook hook);
+  void ForEachRunning(HookPass pass, Hook hook);
+  void RebuildPassLists();
 
   std::string name_;
   int buildIndex_;
@@ -146,6 +150,8 @@ class Scene {
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // update order: type order, then registration
   std::vector<Component*> added_;       // registered since the last merge
+  std::vector<Component*> passLists_[kPassCount];  // subsequences of components_
+  bool passListsStale_ = false;                    // components_ changed since they were built
   std::vector<Ref<Component>> pendingStart_;
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
