@@ -112,11 +112,22 @@ bool Overlap(const Footprint& a, const Footprint& b, float margin) {
   return SegmentDistance(a0, a1, b0, b1) < a.halfWidth + b.halfWidth + margin;
 }
 
-std::string TwoDigits(long long value) {
-  const bool negative = value < 0;
-  std::string digits = std::to_string(negative ? -value : value);
-  if (digits.size() < 2) digits.insert(0, 1, '0');
-  return negative ? "-" + digits : digits;
+// Writes a whole number with at least two digits, a minus sign in front of a negative one,
+// and returns the end. The clocks are written every frame, so this builds no strings.
+char* PutTwoDigits(char* out, long long value) {
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  if (count < 2) digits[count++] = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
 }  // namespace
@@ -827,7 +838,13 @@ std::string RaceManager::FormatTime(float time) {
   // product just below a whole number is never rounded up.
   const float scaled = time * 100.0f;
   const long long hundredths = WholeNumber(std::trunc(scaled)) % 100;
-  return TwoDigits(minutes) + ":" + TwoDigits(seconds) + ":" + TwoDigits(hundredths);
+  char text[64];
+  char* end = PutTwoDigits(text, minutes);
+  *end++ = ':';
+  end = PutTwoDigits(end, seconds);
+  *end++ = ':';
+  end = PutTwoDigits(end, hundredths);
+  return std::string(text, end);
 }
 
 void RaceManager::Describe(engine::TypeBuilder<RaceManager>& type) {
