@@ -16,6 +16,7 @@
 #include "engine/physics/MeshTreeStore.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RayTriangle.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/WheelCollider.h"
 
@@ -1164,8 +1165,14 @@ bool MeshGrid::Cells(const btVector3& from, const btVector3& to, int most, int& 
   // A cell's bounds are taken a little wide, so a triangle on a border is in both cells.
   if (columns == 0) return false;
   const float slack = cell * 1e-3f;
+  // floor((value - origin) / cell) held to [-1, size], without a call to floor: the inputs
+  // are finite, so the quotient is a number or an infinity.
   auto index = [&](float value, float origin, int size) {
-    return static_cast<int>(std::clamp(std::floor((value - origin) / cell), -1.0f, static_cast<float>(size)));
+    const float q = (value - origin) / cell;
+    if (!(q > -1.0f)) return -1;
+    if (q >= static_cast<float>(size)) return size;
+    const int whole = static_cast<int>(q);
+    return whole - (static_cast<float>(whole) > q);
   };
   const float lx = std::min(from.x(), to.x()) - slack, hx = std::max(from.x(), to.x()) + slack;
   const float lz = std::min(from.z(), to.z()) - slack, hz = std::max(from.z(), to.z()) + slack;
@@ -1184,7 +1191,7 @@ bool MeshGrid::Cells(const btVector3& from, const btVector3& to, int most, int& 
 
 namespace {
 
-struct RayCollector : btCollisionWorld::RayResultCallback {
+struct RayCollector final : btCollisionWorld::RayResultCallback {
   RayCollector(const RayQuery& q, bool a) : query(q), all(a) { m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -1277,13 +1284,16 @@ float Reach(const btVector3& a, const btVector3& b) {
 // triangles come, and notes when a triangle is hit exactly as near as the one the collector
 // took from this mesh but with another normal: which of those two the mesh's tree gives
 // depends on its walk, not on this order.
-struct TriangleRay : btTriangleRaycastCallback {
-  TriangleRay(const btVector3& from, const btVector3& to, const btCollisionObject* o, RayCollector& c)
-      : btTriangleRaycastCallback(from, to, c.m_flags), object(o), collector(c) {}
-  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+struct TriangleRay {
+  TriangleRay(const btVector3& a, const btVector3& b, const btCollisionObject* o, RayCollector& c)
+      : from(a), to(b), object(o), collector(c) {}
+  void Test(const btVector3& v0, const btVector3& v1, const btVector3& v2, int triangle) {
+    btScalar fraction;
+    btVector3 normal;
+    if (!RayMeetsTriangle(from, to, v0, v1, v2, limit, fraction, normal)) return;
     if (fraction < cutoff) {
       btCollisionWorld::LocalShapeInfo info;
-      info.m_shapePart = part;
+      info.m_shapePart = 0;
       info.m_triangleIndex = triangle;
       btCollisionWorld::LocalRayResult result(object, &info, normal, fraction);
       cutoff = collector.addSingleResult(result, false);
@@ -1292,10 +1302,12 @@ struct TriangleRay : btTriangleRaycastCallback {
       tie = true;
     }
     // Triangles exactly as near still come, to be told apart.
-    return std::nextafter(cutoff, btScalar(BT_LARGE_FLOAT));
+    limit = std::nextafter(cutoff, btScalar(BT_LARGE_FLOAT));
   }
+  btVector3 from, to;
   const btCollisionObject* object;
   RayCollector& collector;
+  btScalar limit = 1;  // only triangles hit nearer than this are looked at
   btScalar cutoff = 1;
   btVector3 heldNormal{0, 0, 0};
   bool tie = false;
@@ -1325,10 +1337,8 @@ bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionOb
       for (int k = grid.starts[c]; k < grid.starts[c + 1]; ++k) {
         const int t = grid.triangles[k];
         if (!Meets(&grid.bounds[6 * t], low, high)) continue;
-        btVector3 corners[3] = {record->meshVertices[record->meshIndices[3 * t]],
-                                record->meshVertices[record->meshIndices[3 * t + 1]],
-                                record->meshVertices[record->meshIndices[3 * t + 2]]};
-        ray.processTriangle(corners, 0, t);
+        const int* corner = &record->meshIndices[3 * t];
+        ray.Test(record->meshVertices[corner[0]], record->meshVertices[corner[1]], record->meshVertices[corner[2]], t);
       }
     }
   }
@@ -1341,30 +1351,31 @@ bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionOb
 
 // The nearest of a mesh's triangles along a ray, and whether another one is hit exactly as near
 // with another normal: which of two such the mesh's tree would give depends on its walk.
-struct NearestTriangle : btTriangleRaycastCallback {
-  NearestTriangle(const btVector3& from, const btVector3& to, unsigned flags, btScalar before)
-      : btTriangleRaycastCallback(from, to, flags) {
-    m_hitFraction = before;
-  }
-  btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-    if (!(fraction > 0)) return m_hitFraction;  // from on the triangle: no hit, as for the collector
+struct NearestTriangle {
+  NearestTriangle(const btVector3& a, const btVector3& b, btScalar before) : from(a), to(b), limit(before) {}
+  void Test(const btVector3& v0, const btVector3& v1, const btVector3& v2, int triangle) {
+    btScalar fraction;
+    btVector3 normal;
+    if (!RayMeetsTriangle(from, to, v0, v1, v2, limit, fraction, normal)) return;
+    if (!(fraction > 0)) return;  // from on the triangle: no hit, as for the collector
     if (!found || fraction < nearest) {
       found = true;
       tie = false;
       nearest = fraction;
       nearestNormal = normal;
-      nearestPart = part;
       nearestTriangle = triangle;
     } else if (fraction == nearest && !SameNormal(normal, nearestNormal)) {
       tie = true;
     }
     // Only nearer triangles from now on, and those exactly as near, to tell a tie.
-    return std::nextafter(nearest, btScalar(BT_LARGE_FLOAT));
+    limit = std::nextafter(nearest, btScalar(BT_LARGE_FLOAT));
   }
+  btVector3 from, to;
+  btScalar limit;  // only triangles hit nearer than this are looked at
   bool found = false, tie = false;
   btScalar nearest = 1;
   btVector3 nearestNormal{0, 0, 0};
-  int nearestPart = 0, nearestTriangle = 0;
+  int nearestTriangle = 0;
 };
 
 // A ray longer than the grid's box of cells holds (a sensor's, tens of metres) against a static
@@ -1404,7 +1415,7 @@ bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionO
   };
   if (!clip(a.x(), along.x(), lowX, highX) || !clip(a.z(), along.z(), lowZ, highZ)) return true;
 
-  NearestTriangle ray(a, b, collector.m_flags, collector.m_closestHitFraction);
+  NearestTriangle ray(a, b, collector.m_closestHitFraction);
   const auto cellOf = [&](float value, float low, int size) {
     return std::clamp(static_cast<int>(std::floor((value - low) / grid.cell)), 0, size - 1);
   };
@@ -1424,7 +1435,7 @@ bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionO
     deltaZ = grid.cell / std::fabs(along.z());
   }
   float cellEnter = enter;
-  while (cellEnter <= ray.m_hitFraction + fractionSlack) {
+  while (cellEnter <= ray.limit + fractionSlack) {
     const float cellLeave = std::min({nextX, nextZ, leave});
     const int c = z * grid.columns + x;
     const int first = grid.starts[c], last = grid.starts[c + 1];
@@ -1437,10 +1448,8 @@ bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionO
         for (int k = first; k < last; ++k) {
           const int t = grid.triangles[k];
           if (!Meets(&grid.bounds[6 * t], low, high)) continue;
-          btVector3 corners[3] = {record->meshVertices[record->meshIndices[3 * t]],
-                                  record->meshVertices[record->meshIndices[3 * t + 1]],
-                                  record->meshVertices[record->meshIndices[3 * t + 2]]};
-          ray.processTriangle(corners, 0, t);
+          const int* corner = &record->meshIndices[3 * t];
+          ray.Test(record->meshVertices[corner[0]], record->meshVertices[corner[1]], record->meshVertices[corner[2]], t);
         }
       }
     }
@@ -1460,7 +1469,7 @@ bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionO
   if (ray.tie) return false;
   if (ray.found) {
     btCollisionWorld::LocalShapeInfo shapeInfo;
-    shapeInfo.m_shapePart = ray.nearestPart;
+    shapeInfo.m_shapePart = 0;
     shapeInfo.m_triangleIndex = ray.nearestTriangle;
     btCollisionWorld::LocalRayResult result(object, &shapeInfo, ray.nearestNormal, ray.nearest);
     collector.addSingleResult(result, false);
