@@ -6,8 +6,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -1258,15 +1260,24 @@ constexpr float kGroundFirstReach = 3.0f;
 
 bool SameNormal(const btVector3& a, const btVector3& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }
 
+// The next float above x, as std::nextafter(x, BT_LARGE_FLOAT) gives it for the fractions that
+// come here (x below that), without a call.
+inline btScalar NextUp(btScalar x) {
+  if (!(x < btScalar(BT_LARGE_FLOAT))) return std::nextafter(x, btScalar(BT_LARGE_FLOAT));  // NaN, huge
+  if (x == 0) return std::numeric_limits<btScalar>::denorm_min();
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+  return std::bit_cast<btScalar>(x > 0 ? bits + 1 : bits - 1);
+}
+
 // Whether a triangle's (widened) bounds meet the box [low, high]: one that does not cannot be hit
 // by a ray inside the box, so it need not be tested.
-bool Meets(const float* bounds, const btVector3& low, const btVector3& high) {
+inline bool Meets(const float* bounds, const btVector3& low, const btVector3& high) {
   return bounds[0] <= high.x() && bounds[3] >= low.x() && bounds[1] <= high.y() && bounds[4] >= low.y() &&
          bounds[2] <= high.z() && bounds[5] >= low.z();
 }
 
 // The box round the ray from a to b, widened by `wide`.
-void RayBox(const btVector3& a, const btVector3& b, float wide, btVector3& low, btVector3& high) {
+inline void RayBox(const btVector3& a, const btVector3& b, float wide, btVector3& low, btVector3& high) {
   low = a;
   low.setMin(b);
   high = a;
@@ -1275,7 +1286,7 @@ void RayBox(const btVector3& a, const btVector3& b, float wide, btVector3& low, 
   high += btVector3(wide, wide, wide);
 }
 
-float Reach(const btVector3& a, const btVector3& b) {
+inline float Reach(const btVector3& a, const btVector3& b) {
   return std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(a.z()), std::fabs(b.x()), std::fabs(b.y()),
                    std::fabs(b.z())});
 }
@@ -1302,7 +1313,7 @@ struct TriangleRay {
       tie = true;
     }
     // Triangles exactly as near still come, to be told apart.
-    limit = std::nextafter(cutoff, btScalar(BT_LARGE_FLOAT));
+    limit = NextUp(cutoff);
   }
   btVector3 from, to;
   const btCollisionObject* object;
@@ -1368,7 +1379,7 @@ struct NearestTriangle {
       tie = true;
     }
     // Only nearer triangles from now on, and those exactly as near, to tell a tie.
-    limit = std::nextafter(nearest, btScalar(BT_LARGE_FLOAT));
+    limit = NextUp(nearest);
   }
   btVector3 from, to;
   btScalar limit;  // only triangles hit nearer than this are looked at
@@ -1567,11 +1578,25 @@ struct RaySegment {
     fromPose.setOrigin(from);
     toPose.setOrigin(to);
   }
-  // Whether the ray meets the box before fraction `most`.
-  bool Reaches(const btVector3 (&bounds)[2], btScalar most) const {
-    btScalar enter = 0;
-    return btRayAabb2(from, inverse, sign, bounds, enter, 0, most);
+  // Whether the ray meets the box [low, high] before fraction `most`: Bullet's slab test
+  // (btRayAabb2 from fraction 0), written out so it stays inline in the walks.
+  bool Reaches(const btVector3& low, const btVector3& high, btScalar most) const {
+    const btVector3* const bounds[2] = {&low, &high};
+    btScalar tmin = (bounds[sign[0]]->x() - from.x()) * inverse.x();
+    btScalar tmax = (bounds[1 - sign[0]]->x() - from.x()) * inverse.x();
+    const btScalar tymin = (bounds[sign[1]]->y() - from.y()) * inverse.y();
+    const btScalar tymax = (bounds[1 - sign[1]]->y() - from.y()) * inverse.y();
+    if (tmin > tymax || tymin > tmax) return false;
+    if (tymin > tmin) tmin = tymin;
+    if (tymax < tmax) tmax = tymax;
+    const btScalar tzmin = (bounds[sign[2]]->z() - from.z()) * inverse.z();
+    const btScalar tzmax = (bounds[1 - sign[2]]->z() - from.z()) * inverse.z();
+    if (tmin > tzmax || tzmin > tmax) return false;
+    if (tzmin > tmin) tmin = tzmin;
+    if (tzmax < tmax) tmax = tzmax;
+    return tmin < most && tmax > 0;
   }
+  bool Reaches(const btBroadphaseProxy* proxy, btScalar most) const { return Reaches(proxy->m_aabbMin, proxy->m_aabbMax, most); }
 };
 
 // One object against the ray, the way its shape is quickest: boxes face by face, a static
@@ -1591,23 +1616,16 @@ void TestObjectAsBullet(const RaySegment& ray, btCollisionObject* object, RayCol
                                   object->getWorldTransform(), collector);
 }
 
-void ProxyBounds(const btBroadphaseProxy* proxy, btVector3 (&bounds)[2]) {
-  bounds[0] = proxy->m_aabbMin;
-  bounds[1] = proxy->m_aabbMax;
-}
-
 // Every object in the world's order, each tested when the ray reaches its broadphase bounds
 // before the nearest hit so far. This order is the reference: it decides between equally
 // near hits.
 void WalkInOrder(const std::vector<btCollisionObject*>& objects, const RaySegment& ray, RayCollector& collector) {
-  btVector3 bounds[2];
   const int count = static_cast<int>(objects.size());
   for (int i = 0; i < count && collector.m_closestHitFraction > 0; ++i) {
     btCollisionObject* object = objects[i];
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!proxy || !collector.needsCollision(proxy)) continue;
-    ProxyBounds(proxy, bounds);
-    if (!ray.Reaches(bounds, collector.m_closestHitFraction)) continue;
+    if (!ray.Reaches(proxy, collector.m_closestHitFraction)) continue;
     TestObject(ray, object, collector);
   }
 }
@@ -1618,15 +1636,14 @@ bool HasGrid(const btCollisionObject* object) {
   return record && record->meshGrid && record->shape.get() == object->getCollisionShape();
 }
 
-// The bounds a ray must reach to hit a static collider: its shape's own where it stands,
-// tighter than the broadphase's, which Bullet widens by its contact margin. False for others.
-bool PlacedBounds(const btCollisionObject* object, btVector3 (&bounds)[2]) {
+// The static collider whose bounds a ray must reach to hit it: its shape's own where it stands
+// (placedLow, placedHigh), tighter than the broadphase's, which Bullet widens by its contact
+// margin. Null for others.
+const ColliderRecord* PlacedBounds(const btCollisionObject* object) {
   const ObjectInfo* info = InfoOf(object);
   const ColliderRecord* record = info ? info->collider : nullptr;
-  if (!record || record->body || record->placedShape != object->getCollisionShape()) return false;
-  bounds[0] = record->placedLow;
-  bounds[1] = record->placedHigh;
-  return true;
+  if (!record || record->body || record->placedShape != object->getCollisionShape()) return nullptr;
+  return record;
 }
 
 // The nearest hit of WalkInOrder, found sooner. A wheel's or a sensor's ray mostly meets the
@@ -1641,16 +1658,14 @@ bool GroundFirst(const std::vector<btCollisionObject*>& objects, const RaySegmen
   static_assert(kDirectRayObjects <= 64, "one bit an object");
   std::uint64_t done = 0, declined = 0;
   int holder = -1;  // the index of the object that holds the nearest hit
-  btVector3 bounds[2];
   const int count = static_cast<int>(objects.size());
   for (int i = 0; i < count && collector.m_closestHitFraction > 0; ++i) {
     btCollisionObject* object = objects[i];
     if (!HasGrid(object)) continue;
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (proxy && collector.needsCollision(proxy)) {
-      ProxyBounds(proxy, bounds);
       // The nearest so far can only be farther than in order, so a miss here is a miss there.
-      if (ray.Reaches(bounds, collector.m_closestHitFraction)) {
+      if (ray.Reaches(proxy, collector.m_closestHitFraction)) {
         if (!RayTestGrid(ray.from, ray.to, object, collector)) {  // too long, or a tie: in order below
           declined |= std::uint64_t(1) << i;
           continue;
@@ -1665,9 +1680,9 @@ bool GroundFirst(const std::vector<btCollisionObject*>& objects, const RaySegmen
     btCollisionObject* object = objects[i];
     btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     if (!proxy || !collector.needsCollision(proxy)) continue;
-    ProxyBounds(proxy, bounds);
-    if (!ray.Reaches(bounds, collector.m_closestHitFraction)) continue;  // as in order
-    if (PlacedBounds(object, bounds) && !ray.Reaches(bounds, collector.m_closestHitFraction + slack)) continue;
+    if (!ray.Reaches(proxy, collector.m_closestHitFraction)) continue;  // as in order
+    const ColliderRecord* placed = PlacedBounds(object);
+    if (placed && !ray.Reaches(placed->placedLow, placed->placedHigh, collector.m_closestHitFraction + slack)) continue;
     if (holder > i) return false;
     if (declined & (std::uint64_t(1) << i)) {
       TestObjectAsBullet(ray, object, collector);
