@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -12,6 +15,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayTriangle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 
@@ -122,5 +126,68 @@ void BM_RaceRaysOnARing(benchmark::State& state) {
   state.SetItemsProcessed(rays);
 }
 BENCHMARK(BM_RaceRaysOnARing);
+
+}  // namespace
+
+namespace {
+
+// One wheel ray against the few road triangles under it, as the grids test them: the grids' own
+// triangle test, and Bullet's triangle callback it gives the same answers as.
+struct RoadTriangles {
+  std::vector<btVector3> corners;  // three a triangle
+  std::vector<std::pair<btVector3, btVector3>> rays;
+  RoadTriangles() {
+    for (int z = 0; z < 4; ++z) {
+      for (int x = 0; x < 4; ++x) {
+        auto at = [](int i, int j) { return btVector3(500.0f + 2 * i, 12.0f + 0.1f * std::sin(1.3f * (i + 2 * j)), -800.0f + 2 * j); };
+        const btVector3 a = at(x, z), b = at(x + 1, z), c = at(x, z + 1), d = at(x + 1, z + 1);
+        for (const btVector3& v : {a, c, b, b, c, d}) corners.push_back(v);
+      }
+    }
+    for (int k = 0; k < 64; ++k) {
+      const btVector3 from(500.3f + 0.117f * k, 13.0f, -799.7f + 0.113f * k);
+      rays.emplace_back(from, from + btVector3(0.01f * (k % 5), -1.5f, 0.01f * (k % 3)));
+    }
+  }
+};
+
+struct BulletTriangleHit : btTriangleRaycastCallback {
+  BulletTriangleHit(const btVector3& from, const btVector3& to)
+      : btTriangleRaycastCallback(from, to, kF_FilterBackfaces | kF_UseGjkConvexCastRaytest) {}
+  btScalar reportHit(const btVector3&, btScalar fraction, int, int) override { return fraction; }
+};
+
+void BM_WheelRayTrianglesOurTest(benchmark::State& state) {
+  const RoadTriangles road;
+  for (auto _ : state) {
+    for (const auto& [from, to] : road.rays) {
+      btScalar limit = 1, fraction;
+      btVector3 normal;
+      for (size_t t = 0; t < road.corners.size(); t += 3) {
+        if (engine::physics_detail::RayMeetsTriangle(from, to, road.corners[t], road.corners[t + 1], road.corners[t + 2],
+                                                     limit, fraction, normal)) {
+          limit = fraction;
+        }
+      }
+      benchmark::DoNotOptimize(limit);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(road.rays.size() * road.corners.size() / 3));
+}
+BENCHMARK(BM_WheelRayTrianglesOurTest);
+
+void BM_WheelRayTrianglesBulletCallback(benchmark::State& state) {
+  const RoadTriangles road;
+  std::vector<btVector3> corners = road.corners;
+  for (auto _ : state) {
+    for (const auto& [from, to] : road.rays) {
+      BulletTriangleHit ray(from, to);
+      for (size_t t = 0; t < corners.size(); t += 3) ray.processTriangle(&corners[t], 0, static_cast<int>(t / 3));
+      benchmark::DoNotOptimize(ray.m_hitFraction);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(road.rays.size() * road.corners.size() / 3));
+}
+BENCHMARK(BM_WheelRayTrianglesBulletCallback);
 
 }  // namespace

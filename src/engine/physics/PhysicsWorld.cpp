@@ -1324,22 +1324,38 @@ struct TriangleRay {
   bool tie = false;
 };
 
-// A short ray against a static mesh through its grid, with Bullet's own triangle test.
-// False: the ray covers too many cells, wants every hit (a triangle may sit in two cells) or
-// meets two triangles at once (the collector is then left as it was), and the caller goes on
-// to other ways.
-bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, RayCollector& collector) {
-  if (collector.all) return false;
+// A ray from a to b in a static mesh's own space, for its grid.
+struct LocalRay {
+  const ColliderRecord* record = nullptr;  // the mesh, which has a grid
+  btVector3 a{0, 0, 0}, b{0, 0, 0};
+};
+
+// The ray from `from` to `to` (world space) in the object's own space, when it is a static mesh
+// with a grid; false for others.
+bool ToGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, LocalRay& ray) {
   const ObjectInfo* info = InfoOf(object);
   const ColliderRecord* record = info ? info->collider : nullptr;
   if (!record || !record->meshGrid || record->shape.get() != object->getCollisionShape()) return false;
-  const MeshGrid& grid = *record->meshGrid;
   const btTransform toLocal = object->getWorldTransform().inverse();
-  const btVector3 a = toLocal * from, b = toLocal * to;
+  ray.record = record;
+  ray.a = toLocal * from;
+  ray.b = toLocal * to;
+  return true;
+}
+
+// A short ray against a static mesh through its grid, with the tree walk's triangle test.
+// False: the ray covers too many cells, wants every hit (a triangle may sit in two cells) or
+// meets two triangles at once (the collector is then left as it was), and the caller goes on
+// to other ways.
+bool RayTestGrid(const LocalRay& ray, const btCollisionObject* object, RayCollector& collector) {
+  if (collector.all) return false;
+  const ColliderRecord* record = ray.record;
+  const MeshGrid& grid = *record->meshGrid;
+  const btVector3 &a = ray.a, &b = ray.b;
   int x0, z0, x1, z1;
   if (!grid.Cells(a, b, kGridRayCells, x0, z0, x1, z1)) return false;
   const RayCollector::Held before = collector.held();
-  TriangleRay ray(a, b, object, collector);
+  TriangleRay triangles(a, b, object, collector);
   btVector3 low, high;
   RayBox(a, b, 1e-5f * Reach(a, b) + 1e-6f, low, high);
   for (int z = z0; z <= z1; ++z) {
@@ -1349,11 +1365,11 @@ bool RayTestGrid(const btVector3& from, const btVector3& to, const btCollisionOb
         const int t = grid.triangles[k];
         if (!Meets(&grid.bounds[6 * t], low, high)) continue;
         const int* corner = &record->meshIndices[3 * t];
-        ray.Test(record->meshVertices[corner[0]], record->meshVertices[corner[1]], record->meshVertices[corner[2]], t);
+        triangles.Test(record->meshVertices[corner[0]], record->meshVertices[corner[1]], record->meshVertices[corner[2]], t);
       }
     }
   }
-  if (ray.tie) {
+  if (triangles.tie) {
     collector.Restore(before);
     return false;
   }
@@ -1392,18 +1408,15 @@ struct NearestTriangle {
 // A ray longer than the grid's box of cells holds (a sensor's, tens of metres) against a static
 // mesh: the cells it crosses, in order from its start, skipping those whose triangles all lie
 // above or below it there, until the nearest hit lies before the next cell. It gives the hit
-// the mesh's own tree gives, with Bullet's triangle test, starting from the nearest hit so far
+// the mesh's own tree gives, with the tree walk's triangle test, starting from the nearest hit so far
 // as the tree walk does; false when two triangles tie (the caller walks the tree then), or
 // when every hit is wanted.
-bool RayMarchGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, RayCollector& collector) {
+bool RayMarchGrid(const LocalRay& local, const btCollisionObject* object, RayCollector& collector) {
   if (collector.all) return false;
-  const ObjectInfo* info = InfoOf(object);
-  const ColliderRecord* record = info ? info->collider : nullptr;
-  if (!record || !record->meshGrid || record->shape.get() != object->getCollisionShape()) return false;
+  const ColliderRecord* record = local.record;
   const MeshGrid& grid = *record->meshGrid;
   if (grid.columns == 0) return false;
-  const btTransform toLocal = object->getWorldTransform().inverse();
-  const btVector3 a = toLocal * from, b = toLocal * to;
+  const btVector3 &a = local.a, &b = local.b;
   const btVector3 along = b - a;
   // Cells are filled a little wide; the walk's own rounding stays well inside that.
   const float slack = grid.cell * 1e-3f;
@@ -1567,7 +1580,6 @@ namespace {
 struct RaySegment {
   btVector3 from, to, inverse;
   unsigned sign[3];
-  btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
 
   RaySegment(const btVector3& a, const btVector3& b) : from(a), to(b) {
     const btVector3 along = to - from;
@@ -1575,8 +1587,6 @@ struct RaySegment {
       inverse[k] = along[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / along[k];
       sign[k] = inverse[k] < 0;
     }
-    fromPose.setOrigin(from);
-    toPose.setOrigin(to);
   }
   // Whether the ray meets the box [low, high] before fraction `most`: Bullet's slab test
   // (btRayAabb2 from fraction 0), written out so it stays inline in the walks.
@@ -1599,21 +1609,33 @@ struct RaySegment {
   bool Reaches(const btBroadphaseProxy* proxy, btScalar most) const { return Reaches(proxy->m_aabbMin, proxy->m_aabbMax, most); }
 };
 
+// Bullet's own test of one object.
+void BulletTest(const RaySegment& ray, btCollisionObject* object, RayCollector& collector) {
+  btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+  fromPose.setOrigin(ray.from);
+  toPose.setOrigin(ray.to);
+  btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(), object->getWorldTransform(),
+                                  collector);
+}
+
 // One object against the ray, the way its shape is quickest: boxes face by face, a static
-// mesh through its grid where the ray is short, anything else through Bullet.
+// mesh through its grid (the few cells under a short ray, or the cells a long one crosses),
+// anything else through Bullet.
 void TestObject(const RaySegment& ray, btCollisionObject* object, RayCollector& collector) {
   if (RayTestBoxes(ray.from, ray.to, object, collector)) return;
-  if (RayTestGrid(ray.from, ray.to, object, collector)) return;
-  if (RayMarchGrid(ray.from, ray.to, object, collector)) return;
-  btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
-                                  object->getWorldTransform(), collector);
+  LocalRay local;
+  if (ToGrid(ray.from, ray.to, object, local) &&
+      (RayTestGrid(local, object, collector) || RayMarchGrid(local, object, collector))) {
+    return;
+  }
+  BulletTest(ray, object, collector);
 }
 
 // As Bullet's own test of one object would find it (for a mesh the grid would not take in one box).
 void TestObjectAsBullet(const RaySegment& ray, btCollisionObject* object, RayCollector& collector) {
-  if (RayMarchGrid(ray.from, ray.to, object, collector)) return;
-  btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
-                                  object->getWorldTransform(), collector);
+  LocalRay local;
+  if (ToGrid(ray.from, ray.to, object, local) && RayMarchGrid(local, object, collector)) return;
+  BulletTest(ray, object, collector);
 }
 
 // Every object in the world's order, each tested when the ray reaches its broadphase bounds
@@ -1666,7 +1688,8 @@ bool GroundFirst(const std::vector<btCollisionObject*>& objects, const RaySegmen
     if (proxy && collector.needsCollision(proxy)) {
       // The nearest so far can only be farther than in order, so a miss here is a miss there.
       if (ray.Reaches(proxy, collector.m_closestHitFraction)) {
-        if (!RayTestGrid(ray.from, ray.to, object, collector)) {  // too long, or a tie: in order below
+        LocalRay local;
+        if (!ToGrid(ray.from, ray.to, object, local) || !RayTestGrid(local, object, collector)) {  // too long, or a tie: in order below
           declined |= std::uint64_t(1) << i;
           continue;
         }
