@@ -176,6 +176,175 @@ void Brake(float& spin, float& impulse, float torque, float inertia, float step)
   impulse = wanted;
 }
 
+// The tyre solve's sweeps are the hottest loop of a race. They work on three-lane vectors (x, y,
+// z and a spare lane) with the same operations in the same order as the scalar vector maths they
+// stand for, lane by lane: a dot product is (x + y) + z, a cross product a x b is
+// a.yzx * b.zxy - a.zxy * b.yzx, a matrix times a vector is the columns scaled and summed in
+// order. Every lane rounds exactly as the scalar form would, so the result is the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes ToLanes(const btVector3& v) { return Lanes{v.x(), v.y(), v.z(), 0.0f}; }
+Lanes Yzx(Lanes a) { return __builtin_shufflevector(a, a, 1, 2, 0, 3); }
+Lanes Zxy(Lanes a) { return __builtin_shufflevector(a, a, 2, 0, 1, 3); }
+float Dot(Lanes a, Lanes b) {
+  const Lanes p = a * b;
+  return p[0] + p[1] + p[2];
+}
+
+// A friction curve as the sweeps read it: its two spans worked out once.
+struct Curve {
+  float extremumSlip, extremumValue, asymptoteSlip, asymptoteValue;
+  float valueSpan, slipSpan;  // asymptote less extremum
+
+  static Curve From(const WheelFrictionCurve& c) {
+    return {c.extremumSlip,  c.extremumValue, c.asymptoteSlip, c.asymptoteValue,
+            c.asymptoteValue - c.extremumValue, c.asymptoteSlip - c.extremumSlip};
+  }
+  // GripLimit's value, by the same arithmetic.
+  float Grip(float slip) const {
+    const float s = std::abs(slip);
+    if (s <= extremumSlip) return extremumValue;
+    if (s >= asymptoteSlip) return asymptoteValue;
+    return extremumValue + valueSpan * (s - extremumSlip) / slipSpan;
+  }
+};
+
+// One tyre in the sweeps: what stays the same through them, and the three impulses they refine.
+struct TyreRow {
+  Lanes arm, armYzx, armZxy, forward, side, ground;
+  float freeSpin, radius, inertia;
+  float heldSpin;  // inertia x free spin: the brake impulse that stops the wheel
+  float rollingLoad, brakeTorque;
+  bool forwardGives, sideGives;  // the curves rise: the tyre has some give
+  float kfStep, ksStep;
+  float forwardMass, sideMass, spinningMass;
+  float forwardGrip, sideGrip;
+  float mostPull;  // the most the tyre can ever pull on the wheel
+  Curve forwardCurve, sideCurve;
+  float forwardImpulse, sideImpulse, brakeImpulse;
+
+  static TyreRow From(const Contact& c) {
+    const WheelCollider& w = *c.wheel;
+    TyreRow r;
+    r.arm = ToLanes(c.arm);
+    r.armYzx = Yzx(r.arm);
+    r.armZxy = Zxy(r.arm);
+    r.forward = ToLanes(c.forward);
+    r.side = ToLanes(c.side);
+    r.ground = ToLanes(c.groundVelocity);
+    r.freeSpin = c.freeSpin;
+    r.radius = c.radius;
+    r.inertia = c.inertia;
+    r.heldSpin = c.inertia * c.freeSpin;
+    r.rollingLoad = c.rollingLoad;
+    r.brakeTorque = c.brakeTorque;
+    r.forwardGives = c.kf > 0;
+    r.sideGives = c.ks > 0;
+    r.kfStep = c.kfStep;
+    r.ksStep = c.ksStep;
+    r.forwardMass = c.forwardMass;
+    r.sideMass = c.sideMass;
+    r.spinningMass = c.spinningMass;
+    r.forwardGrip = c.forwardGrip;
+    r.sideGrip = c.sideGrip;
+    r.mostPull = c.forwardGrip * GripLimit(w.forwardFriction, 0);
+    r.forwardCurve = Curve::From(w.forwardFriction);
+    r.sideCurve = Curve::From(w.sidewaysFriction);
+    r.forwardImpulse = c.forwardImpulse;
+    r.sideImpulse = c.sideImpulse;
+    r.brakeImpulse = c.brakeImpulse;
+    return r;
+  }
+};
+
+// The body's velocity at the end of the step as the tyres push it, and what it takes from them:
+// its inverse mass and the columns of its world inverse inertia.
+struct BodyMotion {
+  Lanes v, omega;
+  float invMass;
+  Lanes column0, column1, column2;
+
+  static BodyMotion From(const btVector3& v, const btVector3& omega, const btRigidBody& body) {
+    const btMatrix3x3& i = body.getInvInertiaTensorWorld();
+    return {ToLanes(v),
+            ToLanes(omega),
+            body.getInvMass(),
+            Lanes{i[0][0], i[1][0], i[2][0], 0.0f},
+            Lanes{i[0][1], i[1][1], i[2][1], 0.0f},
+            Lanes{i[0][2], i[1][2], i[2][2], 0.0f}};
+  }
+  void To(btVector3& linear, btVector3& angular) const {
+    linear.setValue(v[0], v[1], v[2]);
+    angular.setValue(omega[0], omega[1], omega[2]);
+  }
+};
+
+// Ten sweeps over the tyres of one body, each finding its wheel's brake and its forward and side
+// impulses given the others', and pushing the body by the change.
+BodyMotion SolveTyres(std::vector<TyreRow>& rows, BodyMotion m, float step) {
+  for (int iteration = 0; iteration < kIterations; ++iteration) {
+    for (TyreRow& r : rows) {
+      const float radius = r.radius;
+      // The contact's slip velocity: v + omega x arm, less the ground's.
+      const Lanes slip = (m.v + (Yzx(m.omega) * r.armZxy - Zxy(m.omega) * r.armYzx)) - r.ground;
+      const float along = Dot(slip, r.forward);
+      const float across = Dot(slip, r.side);
+      // The spin the impulses so far leave: free spin, plus brake, less the tyre's drag.
+      const float spin = r.freeSpin + (r.brakeImpulse - r.forwardImpulse * radius) / r.inertia;
+      const float speed = std::max({std::abs(along), std::abs(across), std::abs(spin * radius)});
+      const float give = std::min(speed / kStickSpeed, 1.0f);
+      // Near rest the rolling resistance holds the wheel like a light brake; once rolling it
+      // fades out, so it never shows in a vehicle's speed.
+      const float rollingHold = r.rollingLoad * (1 - give);
+      const float brakeLimit = (r.brakeTorque + rollingHold) * step;
+      // Compliance: the slip that one newton-second of grip leaves, from the curve's rising slope.
+      const float gf = r.forwardGives ? give / r.kfStep : 0.0f;
+      const float gs = r.sideGives ? give / r.ksStep : 0.0f;
+
+      // First as if the brake held the wheel still: the tyre then pulls on the body alone.
+      // The brake holds when it is stronger than the most the tyre can ever pull on the
+      // wheel; the tyre then slides, and its pull along the wheel takes the grip from the side.
+      float forward = r.forwardImpulse + (-along - gf * r.forwardImpulse) / (r.forwardMass + gf);
+      float brake = std::clamp(forward, -r.mostPull, r.mostPull) * radius - r.heldSpin;
+      if (!(std::abs(brake) <= brakeLimit)) {
+        // The brake slips at its torque; the wheel turns and the tyre pulls on both.
+        brake = std::clamp(brake, -brakeLimit, brakeLimit);
+        const float turning = r.freeSpin + (brake - r.forwardImpulse * radius) / r.inertia;
+        forward = r.forwardImpulse + ((turning * radius - along) - gf * r.forwardImpulse) / (r.spinningMass + gf);
+      }
+      float side = r.sideImpulse + (across - gs * r.sideImpulse) / (r.sideMass + gs);
+      // Both grips share one friction ellipse: a locked or spinning wheel loses side grip.
+      const float forwardLimit = r.forwardGrip * r.forwardCurve.Grip(spin * radius - along);
+      const float sideLimit = r.sideGrip * r.sideCurve.Grip(across);
+      if (forwardLimit <= 0) forward = 0;
+      if (sideLimit <= 0) side = 0;
+      const float fx = forwardLimit > 0 ? forward / forwardLimit : 0.0f;
+      const float fy = sideLimit > 0 ? side / sideLimit : 0.0f;
+      const float usage = fx * fx + fy * fy;
+      if (usage > 1) {
+        const float shrink = 1 / std::sqrt(usage);
+        forward *= shrink;
+        side *= shrink;
+      }
+      // The brake only ever holds the wheel against the tyre's final pull: up to its torque,
+      // never past a standstill. Sized against the larger pull tried first, it would turn a
+      // locked wheel backwards.
+      brake = std::clamp(forward * radius - r.heldSpin, -brakeLimit, brakeLimit);
+
+      // The body takes the change: through its inverse mass, and as arm x impulse through its
+      // inverse inertia.
+      const Lanes impulse = r.forward * (forward - r.forwardImpulse) - r.side * (side - r.sideImpulse);
+      m.v += impulse * m.invMass;
+      const Lanes turn = r.armYzx * Zxy(impulse) - r.armZxy * Yzx(impulse);
+      m.omega += m.column0 * turn[0] + m.column1 * turn[1] + m.column2 * turn[2];
+      r.forwardImpulse = forward;
+      r.sideImpulse = side;
+      r.brakeImpulse = brake;
+    }
+  }
+  return m;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::GroupWheels() {
@@ -224,6 +393,7 @@ void PhysicsWorld::Impl::RunWheels(float step) {
   std::vector<float> sprung;
   std::vector<Contact> contacts;
   std::vector<RayQuery> queries;
+  std::vector<TyreRow> rows;
   for (auto& [record, list] : wheelGroups) {
     if (!record) {
       for (WheelCollider* wheel : list) {
@@ -400,63 +570,14 @@ void PhysicsWorld::Impl::RunWheels(float step) {
       c.brakeImpulse = 0;
       push(c, c.forwardImpulse, c.sideImpulse);
     }
-    for (int iteration = 0; simulate && iteration < kIterations; ++iteration) {
-      for (Contact& c : contacts) {
-        const WheelCollider& w = *c.wheel;
-        const float radius = c.radius;
-        const btVector3 slipVelocity = v + omega.cross(c.arm) - c.groundVelocity;
-        const float along = slipVelocity.dot(c.forward);
-        const float across = slipVelocity.dot(c.side);
-        // The spin the impulses so far leave: free spin, plus brake, less the tyre's drag.
-        auto spinWith = [&](float forwardImpulse, float brakeImpulse) {
-          return c.freeSpin + (brakeImpulse - forwardImpulse * radius) / c.inertia;
-        };
-        const float spin = spinWith(c.forwardImpulse, c.brakeImpulse);
-        const float speed = std::max({std::abs(along), std::abs(across), std::abs(spin * radius)});
-        const float give = std::min(speed / kStickSpeed, 1.0f);
-        // Near rest the rolling resistance holds the wheel like a light brake; once rolling it
-        // fades out, so it never shows in a vehicle's speed.
-        const float rollingHold = c.rollingLoad * (1 - give);
-        const float brakeLimit = (c.brakeTorque + rollingHold) * step;
-        // Compliance: the slip that one newton-second of grip leaves, from the curve's rising slope.
-        const float gf = c.kf > 0 ? give / c.kfStep : 0.0f;
-        const float gs = c.ks > 0 ? give / c.ksStep : 0.0f;
-
-        // First as if the brake held the wheel still: the tyre then pulls on the body alone.
-        // The brake holds when it is stronger than the most the tyre can ever pull on the
-        // wheel; the tyre then slides, and its pull along the wheel takes the grip from the side.
-        float forward = c.forwardImpulse + (-along - gf * c.forwardImpulse) / (c.forwardMass + gf);
-        const float mostPull = c.forwardGrip * GripLimit(w.forwardFriction, 0);
-        float brake = std::clamp(forward, -mostPull, mostPull) * radius - c.inertia * c.freeSpin;
-        const bool held = std::abs(brake) <= brakeLimit;
-        if (!held) {
-          // The brake slips at its torque; the wheel turns and the tyre pulls on both.
-          brake = std::clamp(brake, -brakeLimit, brakeLimit);
-          const float forwardSlip = spinWith(c.forwardImpulse, brake) * radius - along;
-          forward = c.forwardImpulse + (forwardSlip - gf * c.forwardImpulse) / (c.spinningMass + gf);
-        }
-        float side = c.sideImpulse + (across - gs * c.sideImpulse) / (c.sideMass + gs);
-        // Both grips share one friction ellipse: a locked or spinning wheel loses side grip.
-        const float forwardLimit = c.forwardGrip * GripLimit(w.forwardFriction, spin * radius - along);
-        const float sideLimit = c.sideGrip * GripLimit(w.sidewaysFriction, across);
-        if (forwardLimit <= 0) forward = 0;
-        if (sideLimit <= 0) side = 0;
-        const float fx = forwardLimit > 0 ? forward / forwardLimit : 0.0f;
-        const float fy = sideLimit > 0 ? side / sideLimit : 0.0f;
-        const float usage = fx * fx + fy * fy;
-        if (usage > 1) {
-          const float shrink = 1 / std::sqrt(usage);
-          forward *= shrink;
-          side *= shrink;
-        }
-        // The brake only ever holds the wheel against the tyre's final pull: up to its torque,
-        // never past a standstill. Sized against the larger pull tried first, it would turn a
-        // locked wheel backwards.
-        brake = std::clamp(forward * radius - c.inertia * c.freeSpin, -brakeLimit, brakeLimit);
-        push(c, forward - c.forwardImpulse, side - c.sideImpulse);
-        c.forwardImpulse = forward;
-        c.sideImpulse = side;
-        c.brakeImpulse = brake;
+    if (simulate && !contacts.empty()) {
+      rows.clear();
+      for (const Contact& c : contacts) rows.push_back(TyreRow::From(c));
+      SolveTyres(rows, BodyMotion::From(v, omega, body), step).To(v, omega);
+      for (size_t k = 0; k < contacts.size(); ++k) {
+        contacts[k].forwardImpulse = rows[k].forwardImpulse;
+        contacts[k].sideImpulse = rows[k].sideImpulse;
+        contacts[k].brakeImpulse = rows[k].brakeImpulse;
       }
     }
     for (Contact& c : contacts) {
