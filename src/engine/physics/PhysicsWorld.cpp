@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Layers.h"
@@ -1163,7 +1164,20 @@ void MeshGrid::Build(const std::vector<btVector3>& vertices, const std::vector<i
   }
 }
 
-bool MeshGrid::Cells(const btVector3& from, const btVector3& to, int most, int& x0, int& z0, int& x1, int& z1) const {
+const btTransform& MeshGrid::InverseOf(const btTransform& pose) {
+  // Bit for bit the same pose, so the same inverse; a comparison by value would take -0 for 0.
+  const auto same = [](const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; };
+  if (!seen || !same(pose.getOrigin(), seenPose.getOrigin()) || !same(pose.getBasis()[0], seenPose.getBasis()[0]) ||
+      !same(pose.getBasis()[1], seenPose.getBasis()[1]) || !same(pose.getBasis()[2], seenPose.getBasis()[2])) {
+    seenPose = pose;
+    seenInverse = pose.inverse();
+    seen = true;
+  }
+  return seenInverse;
+}
+
+// Inline: every wheel ray asks it, and only this file does.
+inline bool MeshGrid::Cells(const btVector3& from, const btVector3& to, int most, int& x0, int& z0, int& x1, int& z1) const {
   // A cell's bounds are taken a little wide, so a triangle on a border is in both cells.
   if (columns == 0) return false;
   const float slack = cell * 1e-3f;
@@ -1332,11 +1346,11 @@ struct LocalRay {
 
 // The ray from `from` to `to` (world space) in the object's own space, when it is a static mesh
 // with a grid; false for others.
-bool ToGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, LocalRay& ray) {
+inline bool ToGrid(const btVector3& from, const btVector3& to, const btCollisionObject* object, LocalRay& ray) {
   const ObjectInfo* info = InfoOf(object);
   const ColliderRecord* record = info ? info->collider : nullptr;
   if (!record || !record->meshGrid || record->shape.get() != object->getCollisionShape()) return false;
-  const btTransform toLocal = object->getWorldTransform().inverse();
+  const btTransform& toLocal = record->meshGrid->InverseOf(object->getWorldTransform());
   ray.record = record;
   ray.a = toLocal * from;
   ray.b = toLocal * to;

@@ -69,7 +69,14 @@ struct MeshGrid {
   // (it takes points a little outside the edges): low x, y, z, then high x, y, z.
   std::vector<float> bounds;
 
+  // The mesh's world pose the last ray met it at, and that pose's inverse: static scenery
+  // seldom moves, so most rays reuse it.
+  btTransform seenPose = btTransform::getIdentity(), seenInverse = btTransform::getIdentity();
+  bool seen = false;
+
   void Build(const std::vector<btVector3>& vertices, const std::vector<int>& indices);
+  // The inverse of `pose`, from the one last seen when that was the very same pose.
+  const btTransform& InverseOf(const btTransform& pose);
   // The cells under the box [from, to] (in x and z), or false when it covers more than `most`.
   bool Cells(const btVector3& from, const btVector3& to, int most, int& x0, int& z0, int& x1, int& z1) const;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <functional>
 
 #include "engine/physics/MeshCollider.h"
@@ -400,6 +402,45 @@ TEST_F(PhysicsTest, ShortAndLongRaysFindTheSameSurfaceOfAMovedMesh) {
 }
 
 // Boxes alone and boxes on a body are hit on the face the ray meets, whatever their turn.
+// The grid keeps the inverse of the pose it last met the mesh at: a mesh that code moves
+// between rays, turns, and puts back exactly where it stood is met where it stands each time, and
+// the grid's hit is bit for bit the one Bullet's walk of the mesh's tree gives (RaycastAll).
+TEST_F(PhysicsTest, RaysMeetAMeshWhereverCodeMovesItBetweenThem) {
+  SceneObject* ground = Create("Ground");
+  TiltedPlane(*ground->AddComponent<engine::MeshCollider>());
+  engine::Transform& t = ground->transform();
+  struct Pose {
+    const char* what;
+    Vec3 position;
+    float turn;  // degrees about y
+  };
+  const Pose poses[] = {
+      {"where it was built", {0, 0, 0}, 0},
+      {"moved", {40, -3, 12}, 0},
+      {"turned as well", {40, -3, 12}, 35},
+      {"back exactly where it was built", {0, 0, 0}, 0},
+      {"a hair off that", {1e-5f, 0, 0}, 0},
+  };
+  for (const Pose& pose : poses) {
+    t.localPosition = pose.position;
+    t.localRotation = glm::angleAxis(glm::radians(pose.turn), Vec3(0, 1, 0));
+    for (const auto& [local, direction, reach] : {std::tuple{Vec3(0.3f, 4, 0.6f), Vec3(0, -1, 0), 6.0f},
+                                                  std::tuple{Vec3(-14, 6, -14), glm::normalize(Vec3(1, -1, 1)), 100.0f}}) {
+      const Vec3 origin = t.TransformPoint(local);
+      const Vec3 way = t.rotation() * direction;
+      auto hit = Physics::Raycast(origin, way, reach);
+      const auto all = Physics::RaycastAll(origin, way, reach);
+      ASSERT_TRUE(hit) << pose.what;
+      ASSERT_FALSE(all.empty()) << pose.what;
+      EXPECT_EQ(hit->object, ground) << pose.what;
+      EXPECT_EQ(hit->distance, all.front().distance) << pose.what << ", reach " << reach;
+      EXPECT_EQ(hit->normal, all.front().normal) << pose.what << ", reach " << reach;
+      const Vec3 onMesh = t.InverseTransformPoint(hit->point);  // on y = 0.2 x - 0.1 z where the mesh now stands
+      EXPECT_NEAR(onMesh.y, 0.2f * onMesh.x - 0.1f * onMesh.z, 1e-3f) << pose.what << ", reach " << reach;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, RaysMeetTheFacesOfTurnedBoxes) {
   SceneObject* crate = Box("Crate", {0, 0, 10}, {2, 2, 2});
   crate->transform().localRotation = glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0));
