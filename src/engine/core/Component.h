@@ -102,6 +102,8 @@ class Component : public Trackable {
   bool enabledCalled_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
   unsigned char hookless_ = 0;  // kNo* bits: per-frame hooks this class leaves to the base
+  unsigned char inPasses_ = 0;  // the same bits: the pass lists it is in now
+  bool inUpdateOrder_ = false;  // merged into its scene's update order
   unsigned long long sequence_ = 0;  // registration order, for a stable update order
 };
 

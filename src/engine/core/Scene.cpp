@@ -149,12 +149,14 @@ void Scene::MergeAdded() {
       return RunsBefore(a, b, a->sequence_, b->sequence_);
     });
     components_.insert(at, c);
+    c->inUpdateOrder_ = true;
   }
   added_.clear();
   passListsStale_ = true;
 }
 
 void Scene::NotifyActivated(Component* c) {
+  Wake(c);
   if (c->destroyed_ || loadDepth_ > 0) return;  // a load runs creation once it is complete
   if (!c->created_) {
     c->created_ = true;
@@ -219,6 +221,7 @@ void Scene::RunPendingStarts() {
       if (!c || c->destroyed_ || c->started_) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
       c->started_ = true;
+      Wake(c);
       c->OnStart();
     }
     MergeAdded();
@@ -226,40 +229,83 @@ void Scene::RunPendingStarts() {
 }
 
 // A pass visits, in update order, every started component that is active and enabled at the
-// moment its turn comes, as a walk over the whole update order would, but only those whose
-// class may have the hook. Components added during the pass wait for the next one (they
-// join the update order at its start); one disabled, deactivated or destroyed during the
-// pass is skipped from then on.
+// moment its turn comes, as a walk over the whole update order would, but it walks only the
+// pass's list: components that were running when last seen and may have the hook. Whatever
+// starts, is enabled or is activated joins the lists at once (Wake), also during a pass, where
+// it runs in its turn if that is still to come. Components added during the pass wait for
+// the next one (they join the update order at its start); one disabled, deactivated or
+// destroyed during the pass is skipped from then on. Those seen not running, or without the
+// hook, leave the list at the end of the pass.
+bool Scene::Running(const Component* c) {
+  return c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy();
+}
+
 template <class Hook>
 void Scene::ForEachRunning(HookPass pass, Hook hook) {
   MergeAdded();
   if (passListsStale_) RebuildPassLists();
   std::vector<Component*>& list = passLists_[pass];
-  const unsigned char without = static_cast<unsigned char>(1u << pass);
-  bool dropped = false;
-  const size_t count = list.size();
-  for (size_t k = 0; k < count; ++k) {
-    Component* c = list[k];
-    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+  const unsigned char bit = static_cast<unsigned char>(1u << pass);
+  bool prune = false;
+  walking_ = pass;
+  walkEnd_ = list.size();
+  for (walkAt_ = 0; walkAt_ < walkEnd_; ++walkAt_) {
+    Component* c = list[walkAt_];
+    if (!Running(c)) {
+      prune = true;
+      continue;
+    }
     hook(c);
-    dropped |= (c->hookless_ & without) != 0;
+    prune |= (c->hookless_ & bit) != 0;
   }
+  walking_ = kNoPass;
   // Nothing frees a component during a pass, so every entry is still alive here.
-  if (dropped) std::erase_if(list, [without](const Component* c) { return (c->hookless_ & without) != 0; });
+  if (prune) {
+    std::erase_if(list, [bit](Component* c) {
+      if (!(c->hookless_ & bit) && Running(c)) return false;
+      c->inPasses_ &= static_cast<unsigned char>(~bit);
+      return true;
+    });
+  }
 }
 
 void Scene::RebuildPassLists() {
   static_assert(Component::kNoPhysicsStep == 1u << kPhysicsStepPass && Component::kNoUpdate == 1u << kUpdatePass &&
                 Component::kNoLateUpdate == 1u << kLatePass);
-  for (int pass = 0; pass < kPassCount; ++pass) {
-    const unsigned char without = static_cast<unsigned char>(1u << pass);
-    std::vector<Component*>& list = passLists_[pass];
-    list.clear();
-    for (Component* c : components_) {
-      if (!(c->hookless_ & without)) list.push_back(c);
+  for (auto& list : passLists_) list.clear();
+  for (Component* c : components_) {
+    c->inPasses_ = 0;
+    if (!Running(c)) continue;
+    for (int pass = 0; pass < kPassCount; ++pass) {
+      const unsigned char bit = static_cast<unsigned char>(1u << pass);
+      if (c->hookless_ & bit) continue;
+      passLists_[pass].push_back(c);
+      c->inPasses_ |= bit;
     }
   }
   passListsStale_ = false;
+}
+
+void Scene::Wake(Component* c) {
+  // Stale lists are rebuilt from the update order before the next pass; a component not yet
+  // merged into that order joins it at the next pass's start.
+  if (passListsStale_ || !c->inUpdateOrder_ || !Running(c)) return;
+  for (int pass = 0; pass < kPassCount; ++pass) {
+    const unsigned char bit = static_cast<unsigned char>(1u << pass);
+    if ((c->hookless_ | c->inPasses_) & bit) continue;
+    std::vector<Component*>& list = passLists_[pass];
+    const auto at = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+      return RunsBefore(a, b, a->sequence_, b->sequence_);
+    });
+    const size_t index = static_cast<size_t>(at - list.begin());
+    list.insert(at, c);
+    c->inPasses_ |= bit;
+    if (walking_ == pass) {
+      // The pass under way goes on from where it was; an entry before that had its turn.
+      if (index <= walkAt_) ++walkAt_;
+      ++walkEnd_;
+    }
+  }
 }
 
 void Scene::RunPhysicsStep() {
@@ -444,6 +490,7 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject* root, std::vector<std::
     for (auto& c : o->components_) {
       std::erase(components_, c.get());
       std::erase(added_, c.get());
+      c->inUpdateOrder_ = false;
     }
   }
   passListsStale_ = true;

@@ -137,12 +137,15 @@ class Scene {
   void CancelInvocations(Component* owner, std::string_view method, bool all);
   bool HasInvocation(const Component* owner, std::string_view method) const;
 
-  // The three per-frame passes, each walking its own list: the components of the update
-  // order that may have that hook (those found to leave it to the base are dropped).
-  enum HookPass { kPhysicsStepPass, kUpdatePass, kLatePass, kPassCount };
+  // The three per-frame passes each walk their own list: the components of the update order
+  // that were running (started, enabled, on an active object) when last seen and whose class
+  // may have that hook. A component joins again the moment it could run again (Wake).
+  enum HookPass { kPhysicsStepPass, kUpdatePass, kLatePass, kPassCount, kNoPass = kPassCount };
   template <class Hook>
   void ForEachRunning(HookPass pass, Hook hook);
   void RebuildPassLists();
+  void Wake(Component* component);
+  static bool Running(const Component* component);
 
   std::string name_;
   int buildIndex_;
@@ -152,6 +155,8 @@ class Scene {
   std::vector<Component*> added_;       // registered since the last merge
   std::vector<Component*> passLists_[kPassCount];  // subsequences of components_
   bool passListsStale_ = false;                    // components_ changed since they were built
+  HookPass walking_ = kNoPass;                     // the pass under way, if any
+  size_t walkAt_ = 0, walkEnd_ = 0;                // its place in its list, and the list's end
   std::vector<Ref<Component>> pendingStart_;
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;

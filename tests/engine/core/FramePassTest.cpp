@@ -194,6 +194,53 @@ TEST_F(FramePassTest, DeactivatingAndReactivatingBeforeItsTurnStillRunsIt) {
   EXPECT_EQ(Frame(), (Journal{"a1.step", "a1.update", "a1.late"}));
 }
 
+TEST_F(FramePassTest, WakingDuringAPassRunsOnlyThoseWhoseTurnIsStillToCome) {
+  SceneObject* a = Create("A");
+  SceneObject* b = Create("B");
+  SceneObject* c = Create("C");
+  SceneObject* parent = Create("D");
+  SceneObject* child = Create("Child", parent);
+  Scripted* a1 = Add(a, "a1");
+  Scripted* b1 = Add(b, "b1");
+  Scripted* c1 = Add(c, "c1");
+  Add(child, "d1");
+  Scripted* e1 = Add(Create("E"), "e1");
+  RunFrames(1);
+  a1->SetEnabled(false);
+  c1->SetEnabled(false);
+  parent->SetActive(false);
+  ASSERT_EQ(Frame(), (Journal{"b1.step", "e1.step", "b1.update", "e1.update", "b1.late", "e1.late"}));
+  ASSERT_EQ(Frame(), (Journal{"b1.step", "e1.step", "b1.update", "e1.update", "b1.late", "e1.late"})) << "idle a while";
+
+  // From b1's update: a1 (before b1) is enabled, c1 (after it) too, and d1's parent is
+  // activated; e1 must still run once, after them.
+  b1->onUpdate = [&] {
+    b1->onUpdate = nullptr;
+    a1->SetEnabled(true);
+    c1->SetEnabled(true);
+    parent->SetActive(true);
+  };
+  EXPECT_EQ(Frame(), (Journal{"b1.step", "e1.step", "b1.update", "c1.update", "d1.update", "e1.update", "a1.late",
+                              "b1.late", "c1.late", "d1.late", "e1.late"}));
+  EXPECT_EQ(Frame(), (Journal{"a1.step", "b1.step", "c1.step", "d1.step", "e1.step", "a1.update", "b1.update",
+                              "c1.update", "d1.update", "e1.update", "a1.late", "b1.late", "c1.late", "d1.late",
+                              "e1.late"}));
+
+  // Off and on again within one pass, from a component after them: nothing repeats.
+  e1->onStep = [&] {
+    e1->onStep = nullptr;
+    b1->SetEnabled(false);
+    b1->SetEnabled(true);
+    a1->SetEnabled(false);
+  };
+  e1->onUpdate = [&] {
+    e1->onUpdate = nullptr;
+    a1->SetEnabled(true);
+  };
+  EXPECT_EQ(Frame(), (Journal{"a1.step", "b1.step", "c1.step", "d1.step", "e1.step", "b1.update", "c1.update",
+                              "d1.update", "e1.update", "a1.late", "b1.late", "c1.late", "d1.late", "e1.late"}));
+}
+
 TEST_F(FramePassTest, DestroyedHooklessComponentsAndObjectsLeaveTheOthersInPlace) {
   SceneObject* a = Create("A");
   SceneObject* b = Create("B");
