@@ -132,11 +132,15 @@ void Statistics::CalculateRaceTimes() {
 void Statistics::CheckForWrongway() {
   goingWrongway = wrongwayTimer >= 1;
   if (!target) return;
-  const float difference =
-      std::fabs(target->transform().eulerAngles().y - transform().eulerAngles().y);
   const engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
   const float bodySpeed = body ? glm::length(body->velocity()) : 0.0f;
-  if (difference >= 120 && difference <= 230 && bodySpeed >= 5) {
+  // Headings are compared only for a bus moving fast enough to count, by their yaws alone.
+  const auto facingBack = [&] {
+    const float difference = std::fabs(engine::math::ToEulerYaw(target->transform().rotation()) -
+                                       engine::math::ToEulerYaw(transform().rotation()));
+    return difference >= 120 && difference <= 230;
+  };
+  if (bodySpeed >= 5 && facingBack()) {
     wrongwayTimer += engine::Time::deltaTime();
   } else {
     wrongwayTimer = 0;
