@@ -63,7 +63,12 @@ void WindowRunner::AddEventListener(std::function<void(const SDL_Event&)> listen
   listeners_.push_back(std::move(listener));
 }
 
+void WindowRunner::AddFrameListener(std::function<void()> listener) {
+  frameListeners_.push_back(std::move(listener));
+}
+
 bool WindowRunner::Pump(Engine& engine) {
+  for (auto& listener : frameListeners_) listener();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     for (auto& listener : listeners_) listener(event);

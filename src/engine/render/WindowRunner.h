@@ -35,6 +35,9 @@ class WindowRunner {
 
   // Every window event goes to these first (input reads keys, mouse and touches here).
   void AddEventListener(std::function<void(const SDL_Event&)> listener);
+  // Called once a frame, before the frame's events are read: state the last frame changed
+  // (a text field that took the focus) is in place for the events that follow.
+  void AddFrameListener(std::function<void()> listener);
   const std::string& description() const;
 
  private:
@@ -43,6 +46,7 @@ class WindowRunner {
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<SceneRenderer> renderer_;
   std::vector<std::function<void(const SDL_Event&)>> listeners_;
+  std::vector<std::function<void()>> frameListeners_;
   bool renderSystemAdded_ = false;
 };
 

@@ -10,6 +10,8 @@ namespace engine::ui {
 namespace {
 
 // The on-screen keyboard of a phone shows while text input runs, so it runs only while editing.
+// A field takes the focus during a frame, after that frame's events: text input starts before
+// the next frame's events are read, so the first keys typed into it arrive as text too.
 void FollowFocus() {
   const bool editing = EventSystem::instance && EventSystem::instance->focusedField() &&
                        EventSystem::instance->focusedField()->focused();
@@ -21,6 +23,7 @@ void FollowFocus() {
 
 void UIWindowEvents::Attach(WindowRunner& runner) {
   runner.AddEventListener([](const SDL_Event& event) { Handle(event); });
+  runner.AddFrameListener(FollowFocus);
   FollowFocus();
 }
 

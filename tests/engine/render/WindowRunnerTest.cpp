@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UIWindowEvents.h"
 #include "support/EngineTest.h"
 
 namespace engine {
@@ -143,6 +146,41 @@ TEST_F(WindowRunnerTest, LosingTheWindowOrGoingToTheBackgroundReadsUnfocusedUnti
     EXPECT_FALSE(engine().quitRequested()) << "leaving the window is not closing it";
     engine().NewScene("Test");
   }
+}
+
+// A tap focuses a field during a frame, after that frame's events were read; the keys typed
+// next must already find the window's text input (a phone's keyboard) running, or the first
+// letters of a name are lost.
+TEST_F(WindowRunnerTest, ATappedFieldTakesTheFirstKeysTypedWithNoOtherEventBetween) {
+  ui::ScriptedPointerSource pointers;
+  ui::EventSystem::SetPointerSource(&pointers);
+  Create("EventSystem")->AddComponent<ui::EventSystem>();
+  SceneObject* canvas = Create("Canvas");
+  canvas->AddComponent<ui::Canvas>();
+  SceneObject* fieldObject = Create("Name Field", canvas);
+  auto* rect = fieldObject->AddComponent<ui::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  fieldObject->AddComponent<ui::Image>();
+  auto* field = fieldObject->AddComponent<ui::InputField>();
+  field->textComponent = Create("Text", fieldObject)->AddComponent<ui::Text>();
+  ui::UIWindowEvents::Attach(runner);
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "no field is being edited yet";
+
+  pointers.Down(0, {32, 18});
+  pointers.Up(0, {32, 18});
+  runner.Run(engine(), 0.0);  // the tap lands: the field has the focus
+  ASSERT_TRUE(field->focused());
+  runner.Run(engine(), 0.0);  // no window event at all in between
+  EXPECT_TRUE(SDL_IsTextInputActive());
+
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "Ann");
+  SDL_PushEvent(&typed);
+  runner.Run(engine(), 0.0);
+  EXPECT_EQ(field->text(), "Ann");
+  ui::EventSystem::SetPointerSource(nullptr);
 }
 
 }  // namespace
