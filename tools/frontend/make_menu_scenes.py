@@ -118,7 +118,8 @@ def profile_card():
     return ms.picture_button("Profile Card", top_left(MARGIN, MARGIN, 360, 124), profile_call("Open"),
                              colour=[0.04, 0.06, 0.14, 0.78], children=[
         *pictures,
-        label("Name", top_left(126, 18, 222, 50), "", 32, align="MiddleLeft"),
+        # A name as long as the field takes still fits above the hint.
+        label("Name", top_left(126, 18, 222, 50), "", 32, align="MiddleLeft", shrink_to=18),
         label("Hint", top_left(126, 68, 222, 36), "Tap to edit", ms.SMALL, ms.TEXT_DIM, align="MiddleLeft",
               bold=False),
     ])

@@ -170,9 +170,12 @@ def event_system():
 
 
 def label(name, placement, value="", size=BODY, colour=TEXT, align="MiddleCenter", bold=True, outline=True,
-          extra=None, active=True):
-    """A text, outlined so it reads over the 3D scene."""
+          extra=None, active=True, shrink_to=None):
+    """A text, outlined so it reads over the 3D scene; with `shrink_to`, a line too wide for its
+    box is drawn smaller, down to that size, before it wraps."""
     look = {"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": align, "bold": bold}
+    if shrink_to:
+        look["minFontSize"] = shrink_to
     if outline:
         look.update({"outline": True, "effectColor": OUTLINE, "effectDistance": [2, -2]})
     return _entry(name, [placement, look, *(extra or [])], active=active)

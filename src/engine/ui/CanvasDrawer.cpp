@@ -172,6 +172,19 @@ TextLook LookOf(const Text& text, float scale) {
   return look;
 }
 
+// The size a text with a smallest size of its own is drawn at in `width` pixels: its own,
+// or smaller (not below the smallest) so that its longest line fits.
+float FittedSize(const Text& text, float size, float scale, float width) {
+  const float smallest = static_cast<float>(text.minFontSize) * scale;
+  if (text.minFontSize <= 0 || smallest >= size || width <= 0 || text.text.empty()) return size;
+  ImFont* font = UIFonts::Pick(size, text.bold, text.text);
+  float longest = 0;
+  for (const Line& line : BreakLines(font, size, text.text, 0)) longest = std::max(longest, line.width);
+  if (longest <= width) return size;
+  // Glyph widths scale with the size, up to the rounding of the baked size drawn from.
+  return std::max(smallest, std::floor(size * width / longest * 0.98f));
+}
+
 // ---- images --------------------------------------------------------------------------
 
 struct Vertex {
@@ -509,7 +522,9 @@ void CanvasDrawer::DrawScene(const Scene& scene, float width, float height, ImDr
       frame.turnSin = 0;
     }
     if (const auto* text = object.GetComponent<Text>(); text && text->enabled()) {
-      DrawText(frame, text->text, LookOf(*text, element.scale), element.screen);
+      TextLook look = LookOf(*text, element.scale);
+      look.size = FittedSize(*text, look.size, element.scale, element.screen.width);
+      DrawText(frame, text->text, look, element.screen);
     }
     if (const auto* field = object.GetComponent<InputField>(); field && field == editing && field->focused()) {
       DrawCaret(frame, *field, width, height);

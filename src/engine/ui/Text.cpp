@@ -15,6 +15,7 @@ void Text::Describe(TypeBuilder<Text>& type) {
       .Field("effectColor", &Text::effectColor)
       .Field("effectDistance", &Text::effectDistance)
       .Field("wrap", &Text::wrap)
+      .Field("minFontSize", &Text::minFontSize)
       .Field("raycastTarget", &Text::raycastTarget);
 }
 

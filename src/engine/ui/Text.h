@@ -29,6 +29,10 @@ class Text : public Component {
   Color effectColor{0, 0, 0, 0.5f};
   Vec2 effectDistance{1, -1};  // canvas units; the outline's width is its larger part
   bool wrap = true;            // break lines at the rectangle's width (else they run over)
+  // Above 0: a text whose longest line is wider than its rectangle shrinks, down to this
+  // size at most, to fit it on one line (a player's name in a narrow card); still too wide
+  // there, it wraps as `wrap` says.
+  int minFontSize = 0;
   bool raycastTarget = false;  // labels let pointers through to what is under them
 
   static void Describe(TypeBuilder<Text>& type);

@@ -174,6 +174,36 @@ TEST_P(UIRenderTest, TextDrawsInsideItsRectAtItsAlignment) {
   EXPECT_LE(wrapped.right, 280);
 }
 
+// A text with a smallest size keeps its size while it fits, shrinks to one line inside its box
+// when it is too wide, and wraps at the smallest size when even that is too wide.
+TEST_P(UIRenderTest, ATextWithASmallestSizeShrinksToFitItsBox) {
+  if (!ui::UIFonts::loaded()) GTEST_SKIP() << "the UI font is not installed";
+  SceneObject* label = Element("Name", 40, 60, 160, 60);
+  auto* text = label->AddComponent<ui::Text>();
+  text->fontSize = 32;
+  text->minFontSize = 16;
+  text->bold = true;
+  text->alignment = ui::TextAnchor::MiddleLeft;
+  text->color = Color::White();
+  const auto tallness = [&](const char* words) {
+    text->text = words;
+    const Box box = LitBox(Picture());
+    EXPECT_GT(box.count, 30) << words << " shows";
+    EXPECT_GE(box.left, 40) << words;
+    EXPECT_LE(box.right, 200) << words << " stays inside its box";
+    return box.top - box.bottom;
+  };
+  // Capitals and tall letters only, so one line is as tall as the next.
+  const int line = tallness("Ann Lee");
+  EXPECT_GT(line, 16) << "a short name keeps its size";
+  const int shrunk = tallness("Marta Kowalska");
+  EXPECT_LT(shrunk, line * 0.85f) << "a long one is smaller";
+  EXPECT_GT(shrunk, line * 0.45f) << "on one line, no smaller than it must";
+  EXPECT_GT(tallness("Marta Kowalska-Wisniewska"), line * 1.1f) << "too long even at the smallest size: two lines";
+  text->minFontSize = 0;
+  EXPECT_GT(tallness("Marta Kowalska"), line * 1.5f) << "without a smallest size it wraps at its own";
+}
+
 TEST_P(UIRenderTest, ControlLooksAndDrawOrder) {
   SceneObject* back = Panel("Back", 20, 20, 120, 120);
   back->GetComponent<ui::Image>()->color = Color::Red();
