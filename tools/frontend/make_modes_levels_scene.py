@@ -160,7 +160,8 @@ def level_tile(mode, index):
     x = (column - (COLUMNS - 1) / 2) * (LEVEL_TILE + LEVEL_GAP)
     y = (LEVEL_TILE + LEVEL_GAP) / 2 if row == 0 else -(LEVEL_TILE + LEVEL_GAP) / 2
     lock = ms.image("Lock", ms.full(), [0.02, 0.03, 0.07, 0.72], ms.ROUNDED, sliced=True, children=[
-        ms.label("Label", ms.bottom_centre(16, LEVEL_TILE - 16, 36), "LOCKED", ms.SMALL, ms.LOCKED)])
+        # Low in the tile, clear of the foot of the number above it.
+        ms.label("Label", ms.bottom_centre(6, LEVEL_TILE - 16, 30), "LOCKED", ms.SMALL, ms.LOCKED)])
     tile = ms.picture_button(
         f"Level {index + 1}", ms.centre(x, y, LEVEL_TILE, LEVEL_TILE),
         ms.call(LEVEL_PAGE, "LevelSelection", "SelectLevel", index), MODES[mode][1],
