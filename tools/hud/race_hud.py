@@ -300,7 +300,8 @@ def knocked_out_panel():
         text("Hint", top_centre(320, 1000, 40), 26, "#9aa4b8", bold=False,
              extra=[{"type": "TypeWriterEffect", "delay": 0.04, "fullText": "The computer drives your bus to the end."}]),
         button("Restart Button", bottom_centre(-210, 110, 380, 96), "RESTART", "Restart"),
-        button("Exit Button", bottom_centre(210, 110, 380, 96), "EXIT", "Exit", "#8a3b3b"),
+        # HOME, as on the pause and outcome screens: the button leads to the main menu.
+        button("Exit Button", bottom_centre(210, 110, 380, 96), "HOME", "Exit", "#8a3b3b"),
     ], back=[0.12, 0.02, 0.02, 0.85])
 
 
