@@ -213,6 +213,11 @@ void MyGameManager::Failed() {
 
 engine::Sequence MyGameManager::FailSequence() {
   co_await engine::WaitSeconds{2};
+  const RaceManager* race = RaceManager::instance.get();
+  if (race && race->_raceType == RaceManager::RaceType::Drift) {
+    Write(failHint, "Score " + RaceUI::FormatN0(race->goldDriftPoints) +
+                        " drift points for gold\nto win coins and open the next level.");
+  }
   ShowOutcome(FailPanel.get());
   engine::Time::SetTimeScale(1);
 }
@@ -307,6 +312,7 @@ void MyGameManager::Describe(engine::TypeBuilder<MyGameManager>& type) {
   type.Field("homeScene", &MyGameManager::homeScene);
   type.Field("restartScene", &MyGameManager::restartScene);
   type.Field("coinsOnResults", &MyGameManager::coinsOnResults);
+  type.Field("failHint", &MyGameManager::failHint);
   type.Method("StartAnims", &MyGameManager::StartAnims);
   type.Method("Nexton_RaceComplete", &MyGameManager::Nexton_RaceComplete);
   type.Method("Success", &MyGameManager::Success);

@@ -56,6 +56,9 @@ class MyGameManager : public engine::Component, public engine::ui::BackHandler {
   // The results' reward line says the coins a win pays (the front end's races); the kit's tracks,
   // whose menu spends the race's own currency, keep the line the race writes.
   bool coinsOnResults = true;
+  // The failure screen's line on what wins: a drift race is won with a gold score, not by
+  // finishing first, and the line says so there.
+  engine::Ref<engine::ui::Text> failHint;
 
   static engine::Ref<MyGameManager> instance;
 

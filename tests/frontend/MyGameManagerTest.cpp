@@ -108,8 +108,8 @@ class RaceOutcomeTest : public MyGameManagerTest {
     GlobalScripts::CurrLevelIndex = 0;
     Rebuild();
   }
-  void Rebuild() {
-    Build(RaceType::Circuit);
+  void Rebuild(RaceType type = RaceType::Circuit) {
+    Build(type);
     for (const char* name : {"Success", "Fail", "Pause", "Loading"}) {
       SceneObject* panel = Create(std::string(name) + " Panel");
       panel->SetActive(false);
@@ -249,6 +249,29 @@ TEST_F(RaceOutcomeTest, AnythingButFirstPlaceShowsTheFailurePanelAndPaysNothing)
     EXPECT_EQ(prefs().GetInt("Total_Currency"), 0);
     EXPECT_EQ(prefs().GetInt("Mission1"), 1);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
+  }
+}
+
+// A drift race is won with a gold score, so its failure screen says what gold takes there;
+// every other race keeps the scene's line on finishing first.
+TEST_F(RaceOutcomeTest, ALostDriftRaceSaysTheGoldScoreThatWins) {
+  struct Case {
+    RaceType type;
+    const char* hint;
+  } cases[] = {{RaceType::Circuit, "Finish first to win coins"},
+               {RaceType::Drift, "Score 12,500 drift points for gold\nto win coins and open the next level."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    prefs().DeleteAll();
+    engine().NewScene("Race");
+    Rebuild(c.type);
+    race->goldDriftPoints = 12500;
+    manager->failHint = Create("Hint")->AddComponent<engine::ui::Text>();
+    manager->failHint->text = "Finish first to win coins";
+    FinishAndContinue(2);
+    RunSeconds(2.1);
+    ASSERT_TRUE(Shown("Fail"));
+    EXPECT_EQ(manager->failHint->text, c.hint);
   }
 }
 

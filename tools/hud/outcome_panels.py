@@ -165,5 +165,5 @@ def manager_fields():
         "ThreeTwoOneGo": COUNTDOWN, "ThreeTwoOneGo1": COUNTDOWN_SPEED_TRAP,
         "SuccessPanel": SUCCESS, "FailPanel": FAIL, "PausePanel": f"{ROOT}/Pause Panel", "LoadingPanel": LOADING,
         "RewardText": f"{SUCCESS}/Card/Reward/Amount", "CoinsText": f"{SUCCESS}/Card/Prize/Amount",
-        "TotalCoinsText": f"{SUCCESS}/Card/Total/Amount",
+        "TotalCoinsText": f"{SUCCESS}/Card/Total/Amount", "failHint": f"{FAIL}/Hint",
     }
