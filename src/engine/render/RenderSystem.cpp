@@ -6,7 +6,10 @@
 namespace engine {
 
 void RenderSystem::EndFrame() {
-  if (SceneRenderer* renderer = SceneRenderer::ForScreen()) renderer->RenderFrame(scene_, 0, Screen::width(), Screen::height());
+  SceneRenderer* renderer = SceneRenderer::ForScreen();
+  if (!renderer) return;
+  renderer->RenderFrame(scene_, 0, Screen::width(), Screen::height());
+  if (afterDrawing) afterDrawing();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/SceneSystem.h"
@@ -16,6 +17,11 @@ class RenderSystem : public SceneSystem {
   void EndFrame() override;
 
   static std::unique_ptr<SceneSystem> Make(Scene& scene) { return std::make_unique<RenderSystem>(scene); }
+
+  // Called once a frame has been drawn, before the scene load it asked for (if any) runs: a
+  // window shows the frame there, so what the frame put up (a loading card) is on screen while
+  // the next scene loads, not the frame before it.
+  static inline std::function<void()> afterDrawing;
 
  private:
   Scene& scene_;

@@ -103,8 +103,14 @@ long long WindowRunner::Run(Engine& engine, std::optional<double> maxSeconds) {
     // A stall (a dragged window, a debugger) counts as one long frame, not a leap.
     const double delta = std::min(static_cast<double>(now - last) / frequency, 0.25);
     last = now;
-    engine.Frame(static_cast<float>(delta));  // the scene draws at its end of frame
-    context_->Swap();
+    bool shown = false;
+    RenderSystem::afterDrawing = [&] {
+      context_->Swap();
+      shown = true;
+    };
+    engine.Frame(static_cast<float>(delta));  // the scene draws, and is shown, at its end of frame
+    RenderSystem::afterDrawing = nullptr;
+    if (!shown) context_->Swap();
     ++frames;
     if (maxSeconds && static_cast<double>(now - start) / frequency >= *maxSeconds) break;
   }
