@@ -157,6 +157,23 @@ TEST_F(ModesLevelsSceneTest, APickedLevelIsMarkedInItsOwnModesListAndCarriedToTh
   EXPECT_EQ(GlobalScripts::CurrLevelIndex, 2);
 }
 
+// The race takes a moment to load: RACE puts up its loading card in the frame it is pressed,
+// so the card, not a frozen page, is on screen until the race is up.
+TEST_F(ModesLevelsSceneTest, RaceShowsItsLoadingCardWhileTheRaceLoads) {
+  Open();
+  OpenLevelsOf("Circuit");
+  Levels()->SelectLevel(0);
+  SceneObject* card = scene().FindPath("Menu Canvas/Race Loading");
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->activeInHierarchy());
+  scene().FindPath("Menu Canvas/Level Page/Race Button")->GetComponent<engine::ui::Button>()->Click();
+  EXPECT_TRUE(card->activeInHierarchy());
+  EXPECT_EQ(card->children()[0]->GetComponent<engine::ui::Text>()->text, "LOADING\u2026");
+  EXPECT_EQ(scene().name(), "ModesLevelsSelection") << "the card is drawn before the race loads";
+  RunFrames(1);
+  EXPECT_EQ(scene().name(), "GamePlay 1");
+}
+
 TEST_F(ModesLevelsSceneTest, TheModeStaysForTheNextVisitAndTheRacesNextButtonOpensItsLevels) {
   prefs().SetInt("Mission5", 2);
   Open();

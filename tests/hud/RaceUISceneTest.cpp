@@ -180,6 +180,30 @@ TEST_F(RaceUISceneTest, RestartFromThePauseScreenReloadsTheRaceAfterAFadeToBlack
   EXPECT_EQ(log.Count("No scene named 'GamePlay 1' to load; the race stays on screen."), 0);
 }
 
+// Every way out of the win and loss screens loads a scene, which takes a moment: the loading
+// card takes the screen's place in the frame the button is pressed, so it is what shows while
+// the next scene loads.
+TEST_F(RaceUISceneTest, TheOutcomeScreensButtonsPutUpTheLoadingCardAsTheyLeave) {
+  RunFrames(2);
+  engine::SceneObject* loading = scene().FindPath("HUD/Loading Panel");
+  ASSERT_NE(loading, nullptr);
+  const std::pair<const char*, const char*> buttons[] = {
+      {"Success Panel", "Home Button"}, {"Success Panel", "Restart Button"}, {"Success Panel", "Next Button"},
+      {"Fail Panel", "Home Button"},    {"Fail Panel", "Restart Button"}};
+  for (const auto& [panelName, buttonName] : buttons) {
+    SCOPED_TRACE(std::string(panelName) + "/" + buttonName);
+    engine::SceneObject* panel = scene().FindPath(std::string("HUD/") + panelName);
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(true);
+    loading->SetActive(false);
+    engine::SceneObject* button = scene().FindPath(std::string("HUD/") + panelName + "/" + buttonName);
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(loading->activeSelf());
+  }
+}
+
 // Where an element is, in canvas units from the top-left corner, as the layout notes count.
 struct Box {
   float left, top, right, bottom;

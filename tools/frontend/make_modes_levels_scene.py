@@ -26,6 +26,7 @@ MODE_PAGE = f"{CANVAS}/Mode Page"
 LAPS = f"{CANVAS}/Laps Panel"
 LEVEL_PAGE = f"{CANVAS}/Level Page"
 LOADING = f"{CANVAS}/Loading"
+RACE_LOADING = f"{CANVAS}/Race Loading"
 
 # Mode number order: the text the card passes to SelecMode (stored as "RaceType"), its colour and
 # how it is won.
@@ -204,8 +205,10 @@ def level_page():
         coins(LEVEL_PAGE),
         ms.label("Hint", ms.bottom_left(ms.MARGIN + 12, ms.MARGIN, 620, ms.TOUCH),
                  "Tap an open level, then RACE. A win opens the next.", ms.SMALL, ms.TEXT_DIM, align="MiddleLeft", bold=False),
+        # The race takes a moment to load: its card goes up first and stays while it does.
         ms.big_button("Race Button", ms.bottom_right(ms.MARGIN, ms.MARGIN, 300, ms.TOUCH), "RACE \u2192",
-                      ms.call(LEVEL_PAGE, "LevelSelection", "NextOnLevels"), ms.GO, active=False),
+                      [ms.call(RACE_LOADING, "SceneObject", "SetActive", True),
+                       ms.call(LEVEL_PAGE, "LevelSelection", "NextOnLevels")], ms.GO, active=False),
     ])
 
 
@@ -221,6 +224,11 @@ def scene():
             # The brief veil of a page change, which keeps a second tap off the page under it.
             ms.image("Loading", ms.full(), [0.01, 0.02, 0.05, 0.45], touchable=True, active=False,
                      extra=[{"type": "LoadingOverlay", "seconds": 0.25}]),
+            ms.modal("Race Loading", [ms.label("Label", ms.centre(0, 0, 800, 90), "LOADING\u2026", ms.HEADING,
+                                               ms.TEXT)], veil=[0.01, 0.02, 0.05, 0.85],
+                     # Gone with the page once the race is up; should the race fail to load, the
+                     # page comes back.
+                     extra=[{"type": "LoadingOverlay", "seconds": 3}]),
         ]),
     ]}
 

@@ -23,11 +23,20 @@ HOME = "#44506b"
 AGAIN = "#2f6fd6"
 
 
-def manager_button(name, x, y, caption, method, colour, width=BUTTON_W):
-    """`y` up from the bottom edge to the button's centre, so short wide screens keep it clear."""
+def manager_button(name, panel, x, y, caption, method, colour, width=BUTTON_W):
+    """`y` up from the bottom edge to the button's centre, so short wide screens keep it clear.
+    Each of them loads a scene, which takes a moment: the loading overlay takes the place of
+    `panel` first and stays on screen while it does."""
     placement = {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5],
                  "anchoredPosition": [x, y], "sizeDelta": [width, BUTTON_H]}
-    return button(name, placement, caption, method, colour, target=MANAGER, component="MyGameManager")
+    entry = button(name, placement, caption, method, colour, target=MANAGER, component="MyGameManager")
+    control = next(c for c in entry["components"] if c["type"] == "Button")
+    control["onClick"] = [set_active(panel, False), set_active(LOADING, True), *control["onClick"]]
+    return entry
+
+
+def set_active(path, shown):
+    return {"target": path, "component": "SceneObject", "method": "SetActive", "argument": "Bool", "boolValue": shown}
 
 
 def coin_row(name, y, caption, colour="#ffffff", size=40):
@@ -53,9 +62,9 @@ def success_panel():
         text("Title", {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
                        "anchoredPosition": [0, -20], "sizeDelta": [1000, 96]}, 80, GOLD_TEXT, value="YOU WIN!"),
         card,
-        manager_button("Home Button", -360, 100, "HOME", "Homebtn", HOME),
-        manager_button("Restart Button", 0, 100, "RESTART", "Restartbtn", AGAIN),
-        manager_button("Next Button", 360, 100, "NEXT \u2192", "Nextbtn", GO),
+        manager_button("Home Button", SUCCESS, -360, 100, "HOME", "Homebtn", HOME),
+        manager_button("Restart Button", SUCCESS, 0, 100, "RESTART", "Restartbtn", AGAIN),
+        manager_button("Next Button", SUCCESS, 360, 100, "NEXT \u2192", "Nextbtn", GO),
     ], back=[0.01, 0.05, 0.03, 1])
 
 
@@ -65,8 +74,8 @@ def fail_panel():
                        "anchoredPosition": [0, -90], "sizeDelta": [1000, 110]}, 88, "#ff5a4a", value="RACE LOST"),
         text("Hint", centre(0, 70, 1000, 90), 34, "#e6e9f2", bold=False,
              value="Finish first to win coins\nand open the next level."),
-        manager_button("Home Button", -230, 130, "HOME", "Homebtn", HOME, width=360),
-        manager_button("Restart Button", 230, 130, "TRY AGAIN", "Restartbtn", GO, width=360),
+        manager_button("Home Button", FAIL, -230, 130, "HOME", "Homebtn", HOME, width=360),
+        manager_button("Restart Button", FAIL, 230, 130, "TRY AGAIN", "Restartbtn", GO, width=360),
     ], back=[0.10, 0.02, 0.03, 1])
 
 
