@@ -168,6 +168,8 @@ struct ContactEvent {
   PairState pair;
 };
 
+struct WheelScratch;
+
 struct RayHitRecord {
   float fraction = 0;
   ColliderRecord* collider = nullptr;
@@ -210,6 +212,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<physics_detail::BodyRecord*, std::vector<WheelCollider*>>> wheelGroups;
   std::vector<WheelCollider*> wheelsInGroups;
   std::vector<btCollisionObject*> wheelObjects;  // near one body's wheels, this step
+  std::shared_ptr<physics_detail::WheelScratch> wheelScratch;  // made by the first wheel step
   bool wheelGroupsBuilt = false;
   // Advanced whenever a body or a wheel comes or goes, or a body enters or leaves Bullet's world.
   unsigned long long bodyRevision = 0;

@@ -347,6 +347,22 @@ BodyMotion SolveTyres(std::vector<TyreRow>& rows, BodyMotion m, float step) {
 
 }  // namespace
 
+namespace physics_detail {
+
+// The wheel step's working lists, kept by the world from step to step so the step allocates
+// nothing once they have grown to its largest body.
+struct WheelScratch {
+  std::vector<Vec3> mounts;
+  std::vector<Quat> turns;  // the wheel objects' world rotations
+  std::vector<btVector3> local;
+  std::vector<float> sprung;
+  std::vector<Contact> contacts;
+  std::vector<RayQuery> queries;
+  std::vector<TyreRow> rows;
+};
+
+}  // namespace physics_detail
+
 void PhysicsWorld::Impl::GroupWheels() {
   const bool valid = wheelGroupsBuilt && wheelBodyRevision == bodyRevision &&
                      wheelHierarchy == Transform::hierarchyRevision() &&
@@ -387,13 +403,15 @@ void PhysicsWorld::Impl::RunWheels(float step) {
   // Wheels by body, both in registration order; the grouping holds until a body, a wheel or
   // the hierarchy changes.
   GroupWheels();
-  // Kept across the bodies of the step, so they allocate once.
-  std::vector<Vec3> mounts;
-  std::vector<btVector3> local;
-  std::vector<float> sprung;
-  std::vector<Contact> contacts;
-  std::vector<RayQuery> queries;
-  std::vector<TyreRow> rows;
+  if (!wheelScratch) wheelScratch = std::make_shared<WheelScratch>();
+  WheelScratch& scratch = *wheelScratch;
+  std::vector<Vec3>& mounts = scratch.mounts;
+  std::vector<Quat>& turns = scratch.turns;
+  std::vector<btVector3>& local = scratch.local;
+  std::vector<float>& sprung = scratch.sprung;
+  std::vector<Contact>& contacts = scratch.contacts;
+  std::vector<RayQuery>& queries = scratch.queries;
+  std::vector<TyreRow>& rows = scratch.rows;
   for (auto& [record, list] : wheelGroups) {
     if (!record) {
       for (WheelCollider* wheel : list) {
@@ -418,10 +436,12 @@ void PhysicsWorld::Impl::RunWheels(float step) {
 
     // Sprung masses from the mounts in the body's axes.
     mounts.clear();
+    turns.clear();
     local.clear();
     const btMatrix3x3& basis = body.getWorldTransform().getBasis();
     for (WheelCollider* w : list) {
       mounts.push_back(w->transform().TransformPoint(w->center));
+      turns.push_back(w->transform().rotation());
       local.push_back((ToBt(mounts.back()) - com) * basis);
     }
     SprungMasses(local, std::max(rb.mass, 1e-3f), sprung);
@@ -432,7 +452,7 @@ void PhysicsWorld::Impl::RunWheels(float step) {
     btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
     for (size_t k = 0; k < list.size(); ++k) {
       const WheelCollider& w = *list[k];
-      const Vec3 up = glm::normalize(w.transform().up());
+      const Vec3 up = glm::normalize(turns[k] * math::kUp);
       const float radius = std::max(w.radius, 1e-3f);
       const float travel = std::max(w.suspensionDistance, 0.0f);
       queries.push_back({mounts[k] + up * radius, -up, travel + 2 * radius, Physics::CollisionMask(w.object().layer), false, record});
@@ -450,8 +470,8 @@ void PhysicsWorld::Impl::RunWheels(float step) {
     for (size_t k = 0; k < list.size(); ++k) {
       WheelCollider& w = *list[k];
       w.sprungMass_ = sprung[k];
-      const Transform& t = w.transform();
-      const Vec3 up = glm::normalize(t.up());
+      const Quat turn = turns[k];
+      const Vec3 up = glm::normalize(turn * math::kUp);
       const Vec3 mount = mounts[k];
       const float radius = std::max(w.radius, 1e-3f);
       const float travel = std::max(w.suspensionDistance, 0.0f);
@@ -479,9 +499,9 @@ void PhysicsWorld::Impl::RunWheels(float step) {
       c.point = ToBt(mount - up * below);
       c.normal = ToBt(hit.normal);
       if (c.normal.dot(ToBt(up)) < 0) c.normal = -c.normal;
-      const btVector3 steered = ToBt(t.rotation() * glm::angleAxis(glm::radians(w.steerAngle), math::kUp) * math::kForward);
+      const btVector3 steered = ToBt(turn * glm::angleAxis(glm::radians(w.steerAngle), math::kUp) * math::kForward);
       c.forward = steered - c.normal * steered.dot(c.normal);
-      if (c.forward.length2() < 1e-12f) c.forward = ToBt(t.rotation() * math::kForward);
+      if (c.forward.length2() < 1e-12f) c.forward = ToBt(turn * math::kForward);
       c.forward.normalize();
       c.side = c.normal.cross(c.forward).normalized();
       c.arm = c.point + ToBt(up) * w.forceAppPointDistance - com;
