@@ -149,7 +149,7 @@ void Statistics::CheckForWrongway() {
 
 void Statistics::CheckForRespawn() {
   if (finishedRace && knockedOut) return;
-  const float roll = transform().localEulerAngles().z;
+  const float roll = engine::math::ToEulerRoll(transform().localRotation);
   const bool overturned = roll > 80 && roll < 280;
   RaceManager& manager = *RaceManager::instance;
   if (overturned || (manager.forceWrongwayRespawn && goingWrongway)) {

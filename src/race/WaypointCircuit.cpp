@@ -62,7 +62,14 @@ Vec3 WaypointCircuit::GetRoutePosition(float dist) {
   }
   int point = 0;
   if (sorted_) {
-    point = static_cast<int>(std::lower_bound(distances.begin(), distances.begin() + count, d) - distances.begin());
+    // The first point at or past d is the last lookup's when d lies in that point's segment.
+    const int last = lastPoint_;
+    if (last >= 1 && last < count && distances[last - 1] < d && d <= distances[last]) {
+      point = last;
+    } else {
+      point = static_cast<int>(std::lower_bound(distances.begin(), distances.begin() + count, d) - distances.begin());
+      lastPoint_ = point;
+    }
   } else {
     while (point < count && distances[point] < d) ++point;
   }

@@ -79,4 +79,6 @@ class WaypointCircuit : public engine::Component {
   bool sorted_ = false;
   const float* sortedFor_ = nullptr;
   size_t sortedCount_ = 0;
+  // The segment the last lookup ended in: most lookups land in it again.
+  int lastPoint_ = 0;
 };

@@ -63,6 +63,41 @@ TEST_F(WaypointCircuitTest, AQueryEndsAtTheFirstPointAtOrPastTheDistance) {
   }
 }
 
+// A circuit asked again and again (it keeps the segment of its last lookup) answers each
+// query exactly as one asked it alone: same segment, same position to the bit, through ties at
+// segment ends, repeated distances, the wrap of the lap and a table replaced in between.
+TEST_F(WaypointCircuitTest, RepeatedQueriesAnswerAsAFreshCircuitDoes) {
+  struct Query {
+    std::vector<float> distances;
+    float dist;
+  };
+  const std::vector<float> climbing{0, 10, 20, 30, 40};
+  const std::vector<float> repeated{0, 10, 10, 25, 40};
+  const Query queries[] = {
+      {climbing, 15},   {climbing, 15.5f}, {climbing, 20},  {climbing, 20.001f}, {climbing, 10},
+      {climbing, 9.99f}, {climbing, 0},    {climbing, 41},  {climbing, -1},      {climbing, 39.99f},
+      {climbing, 40},   {climbing, 35},    {repeated, 35},  {repeated, 10},      {repeated, 12},
+      {repeated, 10},   {repeated, 9},     {repeated, 25},  {climbing, 12},      {climbing, 31},
+  };
+  WaypointCircuit* kept = MakeCircuit(scene(), Square());
+  for (const Query& q : queries) {
+    SCOPED_TRACE(testing::Message() << "distance " << q.dist << " in a table with " << q.distances[2] << " third");
+    if (kept->distances != q.distances) {
+      kept->distances = q.distances;
+      kept->SetLength(q.distances.back());
+    }
+    WaypointCircuit* fresh = MakeCircuit(scene(), Square());
+    fresh->distances = q.distances;
+    fresh->SetLength(q.distances.back());
+    const Vec3 expected = fresh->GetRoutePosition(q.dist);
+    const Vec3 got = kept->GetRoutePosition(q.dist);
+    EXPECT_EQ(kept->p1n, fresh->p1n);
+    EXPECT_EQ(kept->p2n, fresh->p2n);
+    EXPECT_EQ(kept->i, fresh->i);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(WaypointCircuitTest, RoutePositionsOnTheSquare) {
   WaypointCircuit* circuit = MakeCircuit(scene(), Square());
   struct Case {

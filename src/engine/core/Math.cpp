@@ -34,6 +34,15 @@ float ToEulerYaw(const Quat& rotation) {
   return WrapDegrees(std::atan2(m[2][0], m[2][2]));
 }
 
+float ToEulerRoll(const Quat& rotation) {
+  // The roll of the YXZ extraction above needs the yaw's sine and cosine, not the pitch.
+  const glm::mat4 m = glm::mat4_cast(glm::normalize(rotation));
+  const float yaw = std::atan2(m[2][0], m[2][2]);
+  const float s = std::sin(yaw);
+  const float c = std::cos(yaw);
+  return WrapDegrees(std::atan2(s * m[1][2] - c * m[1][0], c * m[0][0] - s * m[0][2]));
+}
+
 Quat LookRotation(const Vec3& direction, const Vec3& up) {
   const float length = glm::length(direction);
   if (length < 1e-6f) return Quat(1, 0, 0, 0);

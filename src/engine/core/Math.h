@@ -38,6 +38,8 @@ Quat FromEuler(const Vec3& degrees);
 Vec3 ToEuler(const Quat& rotation);
 // ToEuler(rotation).y, to the bit, without working out pitch and roll.
 float ToEulerYaw(const Quat& rotation);
+// ToEuler(rotation).z, to the bit, without working out the pitch.
+float ToEulerRoll(const Quat& rotation);
 // The rotation whose forward (+z) points along `direction`, with `up` as the up hint.
 Quat LookRotation(const Vec3& direction, const Vec3& up = kUp);
 

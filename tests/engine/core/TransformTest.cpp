@@ -34,9 +34,10 @@ TEST(MathTest, EulerAnglesFollowYawPitchRollAndRoundTrip) {
   ExpectNear(engine::math::ToEuler(engine::math::FromEuler(mixed)), mixed);
 }
 
-// The yaw alone must be the very float the full conversion gives: the steering assists
-// compare it with the last step's and a bit off would change a race.
-TEST(MathTest, YawAloneIsTheFullConversionsYawToTheBit) {
+// The yaw or roll alone must be the very float the full conversion gives: the steering
+// assists compare the yaw with the last step's, the respawn check reads the roll, and a bit
+// off would change a race.
+TEST(MathTest, YawAndRollAloneAreTheFullConversionsToTheBit) {
   const engine::Quat rotations[] = {
       engine::Quat(1, 0, 0, 0),
       engine::math::FromEuler({0, 90, 0}),
@@ -56,6 +57,10 @@ TEST(MathTest, YawAloneIsTheFullConversionsYawToTheBit) {
     const float alone = engine::math::ToEulerYaw(q);
     EXPECT_EQ(std::bit_cast<uint32_t>(alone), std::bit_cast<uint32_t>(full))
         << "q " << q.w << " " << q.x << " " << q.y << " " << q.z << ": " << alone << " vs " << full;
+    const float fullRoll = engine::math::ToEuler(q).z;
+    const float roll = engine::math::ToEulerRoll(q);
+    EXPECT_EQ(std::bit_cast<uint32_t>(roll), std::bit_cast<uint32_t>(fullRoll))
+        << "q " << q.w << " " << q.x << " " << q.y << " " << q.z << ": roll " << roll << " vs " << fullRoll;
   }
 }
 
