@@ -1,8 +1,5 @@
 #include "engine/audio/OpenALBackend.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OpenALApi.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 
@@ -23,7 +21,7 @@ struct OpenALBackend::Device {
 
   // Calls go to whichever context is current; keep ours current for each of them.
   void Use() const {
-    if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    if (openal::alcGetCurrentContext() != context) openal::alcMakeContextCurrent(context);
   }
 };
 
@@ -73,15 +71,16 @@ class QuietLibrary {
 }  // namespace
 
 std::shared_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
+  if (!openal::Load(error)) return nullptr;
   const QuietLibrary quiet;
-  ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+  ALCdevice* device = openal::alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
   if (!device) {
     error = deviceName.empty() ? "no audio output device opens" : "the audio device '" + deviceName + "' does not open";
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  ALCcontext* context = openal::alcCreateContext(device, nullptr);
   if (!context) {
-    alcCloseDevice(device);
+    openal::alcCloseDevice(device);
     error = "the audio device gives no context";
     return nullptr;
   }
@@ -89,7 +88,7 @@ std::shared_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName
   handle->device = device;
   handle->context = context;
   handle->Use();
-  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  openal::alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   return std::shared_ptr<OpenALBackend>(new OpenALBackend(std::move(handle)));
 }
 
@@ -101,21 +100,21 @@ std::shared_ptr<AudioBackend> OpenALBackend::OpenOrSilent(const std::string& dev
 }
 
 OpenALBackend::OpenALBackend(std::unique_ptr<Device> device) : device_(std::move(device)) {
-  if (const ALCchar* name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER)) deviceName_ = name;
+  if (const ALCchar* name = openal::alcGetString(device_->device, ALC_DEVICE_SPECIFIER)) deviceName_ = name;
 }
 
 OpenALBackend::~OpenALBackend() {
   device_->Use();
   for (auto& [id, voice] : voices_) {
     if (voice.source == 0) continue;
-    alSourceStop(voice.source);
-    alSourcei(voice.source, AL_BUFFER, 0);
-    alDeleteSources(1, &voice.source);
+    openal::alSourceStop(voice.source);
+    openal::alSourcei(voice.source, AL_BUFFER, 0);
+    openal::alDeleteSources(1, &voice.source);
   }
-  for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(device_->context);
-  alcCloseDevice(device_->device);
+  for (auto& [clip, buffer] : buffers_) openal::alDeleteBuffers(1, &buffer.id);
+  openal::alcMakeContextCurrent(nullptr);
+  openal::alcDestroyContext(device_->context);
+  openal::alcCloseDevice(device_->device);
 }
 
 OpenALBackend::Voice* OpenALBackend::Get(VoiceId voice) {
@@ -127,10 +126,10 @@ OpenALBackend::Voice* OpenALBackend::Get(VoiceId voice) {
 
 VoiceId OpenALBackend::CreateVoice() {
   device_->Use();
-  alGetError();
+  openal::alGetError();
   Voice voice;
-  alGenSources(1, &voice.source);
-  if (alGetError() != AL_NO_ERROR) {
+  openal::alGenSources(1, &voice.source);
+  if (openal::alGetError() != AL_NO_ERROR) {
     // The library has run out of sources; the voice exists but stays silent.
     voice.source = 0;
     if (!warnedNoSource_) Log::Warning("Out of audio sources: some sounds stay silent");
@@ -147,9 +146,9 @@ void OpenALBackend::DestroyVoice(VoiceId voice) {
   if (it == voices_.end()) return;
   device_->Use();
   if (it->second.source != 0) {
-    alSourceStop(it->second.source);
-    alSourcei(it->second.source, AL_BUFFER, 0);
-    alDeleteSources(1, &it->second.source);
+    openal::alSourceStop(it->second.source);
+    openal::alSourcei(it->second.source, AL_BUFFER, 0);
+    openal::alDeleteSources(1, &it->second.source);
   }
   Release(it->second.clip.get());
   voices_.erase(it);
@@ -160,14 +159,14 @@ unsigned int OpenALBackend::Acquire(const AudioClip& clip) {
   if (it == buffers_.end()) {
     if (clip.frames() == 0 || (clip.channels() != 1 && clip.channels() != 2)) return 0;
     Buffer buffer;
-    alGetError();
-    alGenBuffers(1, &buffer.id);
-    if (alGetError() != AL_NO_ERROR) return 0;
+    openal::alGetError();
+    openal::alGenBuffers(1, &buffer.id);
+    if (openal::alGetError() != AL_NO_ERROR) return 0;
     const auto& samples = clip.samples();
-    alBufferData(buffer.id, clip.channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
+    openal::alBufferData(buffer.id, clip.channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
                  static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate());
-    if (alGetError() != AL_NO_ERROR) {
-      alDeleteBuffers(1, &buffer.id);
+    if (openal::alGetError() != AL_NO_ERROR) {
+      openal::alDeleteBuffers(1, &buffer.id);
       Log::Error("Audio clip '" + clip.name() + "' does not fit the audio device");
       return 0;
     }
@@ -181,7 +180,7 @@ void OpenALBackend::Release(const AudioClip* clip) {
   if (!clip) return;
   auto it = buffers_.find(clip);
   if (it == buffers_.end() || --it->second.users > 0) return;
-  alDeleteBuffers(1, &it->second.id);
+  openal::alDeleteBuffers(1, &it->second.id);
   buffers_.erase(it);
 }
 
@@ -189,11 +188,11 @@ void OpenALBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip
   Voice* v = Get(voice);
   if (!v || v->clip == clip) return;
   // A buffer can only be swapped on a source that is not playing.
-  alSourceStop(v->source);
-  alSourcei(v->source, AL_BUFFER, 0);
+  openal::alSourceStop(v->source);
+  openal::alSourcei(v->source, AL_BUFFER, 0);
   Release(v->clip.get());
   v->clip = std::move(clip);
-  if (v->clip) alSourcei(v->source, AL_BUFFER, static_cast<ALint>(Acquire(*v->clip)));
+  if (v->clip) openal::alSourcei(v->source, AL_BUFFER, static_cast<ALint>(Acquire(*v->clip)));
 }
 
 void OpenALBackend::SetVolume(VoiceId voice, float volume) {
@@ -205,11 +204,11 @@ void OpenALBackend::SetVolume(VoiceId voice, float volume) {
 
 void OpenALBackend::SetPitch(VoiceId voice, float pitch) {
   // The library refuses negative pitches; 0 holds the sound where it is.
-  if (Voice* v = Get(voice)) alSourcef(v->source, AL_PITCH, std::isfinite(pitch) ? std::max(pitch, 0.0f) : 1.0f);
+  if (Voice* v = Get(voice)) openal::alSourcef(v->source, AL_PITCH, std::isfinite(pitch) ? std::max(pitch, 0.0f) : 1.0f);
 }
 
 void OpenALBackend::SetLoop(VoiceId voice, bool loop) {
-  if (Voice* v = Get(voice)) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  if (Voice* v = Get(voice)) openal::alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenALBackend::SetSpatial(VoiceId voice, float spatialBlend, float minDistance, float maxDistance) {
@@ -233,48 +232,48 @@ void OpenALBackend::Place(Voice& v) {
   const float farthest = std::max(v.maxDistance, nearest);
   float gain = v.volume;
   if (v.spatialBlend <= 0) {
-    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(v.source, AL_POSITION, 0, 0, 0);
-    alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
+    openal::alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    openal::alSource3f(v.source, AL_POSITION, 0, 0, 0);
+    openal::alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
   } else {
     ALfloat at[3];
     ToLibrary(v.position, at);
-    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSourcefv(v.source, AL_POSITION, at);
+    openal::alSourcei(v.source, AL_SOURCE_RELATIVE, AL_FALSE);
+    openal::alSourcefv(v.source, AL_POSITION, at);
     if (v.spatialBlend >= 1) {
-      alSourcef(v.source, AL_ROLLOFF_FACTOR, 1);
+      openal::alSourcef(v.source, AL_ROLLOFF_FACTOR, 1);
     } else {
       // The library has no partial roll-off: it pans, the gain carries the blended fall-off.
-      alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
+      openal::alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
       const float rollOff = DistanceAttenuation(glm::length(v.position - listenerPosition_), v.minDistance, v.maxDistance);
       gain *= (1 - v.spatialBlend) + v.spatialBlend * rollOff;
     }
   }
-  alSourcef(v.source, AL_REFERENCE_DISTANCE, nearest);
-  alSourcef(v.source, AL_MAX_DISTANCE, farthest);
-  alSourcef(v.source, AL_GAIN, gain);
+  openal::alSourcef(v.source, AL_REFERENCE_DISTANCE, nearest);
+  openal::alSourcef(v.source, AL_MAX_DISTANCE, farthest);
+  openal::alSourcef(v.source, AL_GAIN, gain);
 }
 
 void OpenALBackend::Play(VoiceId voice, float offset) {
   Voice* v = Get(voice);
   if (!v || !v->clip || buffers_.find(v->clip.get()) == buffers_.end()) return;
-  alSourceStop(v->source);
-  alSourceRewind(v->source);
-  if (std::isfinite(offset) && offset > 0 && offset < v->clip->length()) alSourcef(v->source, AL_SEC_OFFSET, offset);
-  alSourcePlay(v->source);
+  openal::alSourceStop(v->source);
+  openal::alSourceRewind(v->source);
+  if (std::isfinite(offset) && offset > 0 && offset < v->clip->length()) openal::alSourcef(v->source, AL_SEC_OFFSET, offset);
+  openal::alSourcePlay(v->source);
 }
 
 void OpenALBackend::SetPaused(VoiceId voice, bool paused) {
   Voice* v = Get(voice);
   if (!v) return;
   ALint state = AL_INITIAL;
-  alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-  if (paused && state == AL_PLAYING) alSourcePause(v->source);
-  if (!paused && state == AL_PAUSED) alSourcePlay(v->source);
+  openal::alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+  if (paused && state == AL_PLAYING) openal::alSourcePause(v->source);
+  if (!paused && state == AL_PAUSED) openal::alSourcePlay(v->source);
 }
 
 void OpenALBackend::Stop(VoiceId voice) {
-  if (Voice* v = Get(voice)) alSourceStop(v->source);
+  if (Voice* v = Get(voice)) openal::alSourceStop(v->source);
 }
 
 void OpenALBackend::SetListener(const Vec3& position, const Quat& rotation) {
@@ -282,11 +281,11 @@ void OpenALBackend::SetListener(const Vec3& position, const Quat& rotation) {
   listenerPosition_ = position;
   ALfloat at[3];
   ToLibrary(position, at);
-  alListenerfv(AL_POSITION, at);
+  openal::alListenerfv(AL_POSITION, at);
   ALfloat orientation[6];
   ToLibrary(rotation * Vec3(0, 0, 1), orientation);
   ToLibrary(rotation * Vec3(0, 1, 0), orientation + 3);
-  alListenerfv(AL_ORIENTATION, orientation);
+  openal::alListenerfv(AL_ORIENTATION, orientation);
   for (auto& [id, v] : voices_) {
     if (v.source != 0 && v.spatialBlend > 0 && v.spatialBlend < 1) Place(v);
   }
@@ -294,7 +293,7 @@ void OpenALBackend::SetListener(const Vec3& position, const Quat& rotation) {
 
 void OpenALBackend::SetMasterVolume(float volume) {
   device_->Use();
-  alListenerf(AL_GAIN, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f);
+  openal::alListenerf(AL_GAIN, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f);
 }
 
 OpenALBackend::SourceReport OpenALBackend::Report(VoiceId voice) const {
@@ -304,10 +303,10 @@ OpenALBackend::SourceReport OpenALBackend::Report(VoiceId voice) const {
   device_->Use();
   const ALuint source = it->second.source;
   ALint state = 0, looping = 0, relative = 0, buffer = 0;
-  alGetSourcei(source, AL_SOURCE_STATE, &state);
-  alGetSourcei(source, AL_LOOPING, &looping);
-  alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
-  alGetSourcei(source, AL_BUFFER, &buffer);
+  openal::alGetSourcei(source, AL_SOURCE_STATE, &state);
+  openal::alGetSourcei(source, AL_LOOPING, &looping);
+  openal::alGetSourcei(source, AL_SOURCE_RELATIVE, &relative);
+  openal::alGetSourcei(source, AL_BUFFER, &buffer);
   switch (state) {
     case AL_INITIAL: report.state = VoiceState::Initial; break;
     case AL_PLAYING: report.state = VoiceState::Playing; break;
@@ -318,14 +317,14 @@ OpenALBackend::SourceReport OpenALBackend::Report(VoiceId voice) const {
   report.looping = looping == AL_TRUE;
   report.relative = relative == AL_TRUE;
   report.hasBuffer = buffer != 0;
-  alGetSourcef(source, AL_GAIN, &report.gain);
-  alGetSourcef(source, AL_PITCH, &report.pitch);
-  alGetSourcef(source, AL_REFERENCE_DISTANCE, &report.referenceDistance);
-  alGetSourcef(source, AL_MAX_DISTANCE, &report.maxDistance);
-  alGetSourcef(source, AL_ROLLOFF_FACTOR, &report.rolloff);
-  alGetSourcef(source, AL_SEC_OFFSET, &report.offset);
+  openal::alGetSourcef(source, AL_GAIN, &report.gain);
+  openal::alGetSourcef(source, AL_PITCH, &report.pitch);
+  openal::alGetSourcef(source, AL_REFERENCE_DISTANCE, &report.referenceDistance);
+  openal::alGetSourcef(source, AL_MAX_DISTANCE, &report.maxDistance);
+  openal::alGetSourcef(source, AL_ROLLOFF_FACTOR, &report.rolloff);
+  openal::alGetSourcef(source, AL_SEC_OFFSET, &report.offset);
   ALfloat at[3] = {0, 0, 0};
-  alGetSourcefv(source, AL_POSITION, at);
+  openal::alGetSourcefv(source, AL_POSITION, at);
   report.position = FromLibrary(at);
   return report;
 }
@@ -333,7 +332,7 @@ OpenALBackend::SourceReport OpenALBackend::Report(VoiceId voice) const {
 float OpenALBackend::ListenerGain() const {
   device_->Use();
   ALfloat gain = 0;
-  alGetListenerf(AL_GAIN, &gain);
+  openal::alGetListenerf(AL_GAIN, &gain);
   return gain;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/input/SdlInput.h"
 
-#include <SDL2/SDL.h>
+#include "engine/platform/SdlApi.h"
 
 #include "engine/input/InputFeed.h"
 #include "engine/render/Screen.h"
@@ -81,7 +81,7 @@ int MouseButton(Uint8 button) {
 // is several pixels.
 Vec2 PointScale(Uint32 windowId) {
   int width = 0, height = 0;
-  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &width, &height);
+  if (SDL_Window* window = sdl::GetWindowFromID(windowId)) sdl::GetWindowSize(window, &width, &height);
   if (width <= 0 || height <= 0) return Vec2(1, 1);
   return Vec2(static_cast<float>(Screen::width()) / width, static_cast<float>(Screen::height()) / height);
 }
@@ -96,8 +96,11 @@ float AxisValue(Sint16 value) { return value >= 0 ? value / 32767.0f : value / 3
 }  // namespace
 
 SdlInput::SdlInput() {
-  controllerSystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  sensorSystem_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+  // Made for a window, which has loaded SDL already.
+  std::string unusable;
+  if (!sdl::Load(unusable)) return;
+  controllerSystem_ = sdl::InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  sensorSystem_ = sdl::InitSubSystem(SDL_INIT_SENSOR) == 0;
   // Controllers plugged in before start arrive as "added" events; open one now anyway so the
   // first frame already reads it.
   OpenFirstController();
@@ -106,9 +109,9 @@ SdlInput::SdlInput() {
 
 SdlInput::~SdlInput() {
   CloseController();
-  if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
-  if (sensorSystem_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
-  if (controllerSystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (sensor_) sdl::SensorClose(static_cast<SDL_Sensor*>(sensor_));
+  if (sensorSystem_) sdl::QuitSubSystem(SDL_INIT_SENSOR);
+  if (controllerSystem_) sdl::QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlInput::Attach(WindowRunner& runner) {
@@ -116,17 +119,17 @@ void SdlInput::Attach(WindowRunner& runner) {
 }
 
 void SdlInput::OpenController(int deviceIndex) {
-  if (controller_ || !SDL_IsGameController(deviceIndex)) return;
-  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (controller_ || !sdl::IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = sdl::GameControllerOpen(deviceIndex);
   if (!pad) return;
   controller_ = pad;
-  controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  controllerId_ = sdl::JoystickInstanceID(sdl::GameControllerGetJoystick(pad));
   InputFeed::GamepadConnected(true);
 }
 
 void SdlInput::CloseController() {
   if (!controller_) return;
-  SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+  sdl::GameControllerClose(static_cast<SDL_GameController*>(controller_));
   controller_ = nullptr;
   controllerId_ = -1;
   InputFeed::GamepadConnected(false);
@@ -134,16 +137,16 @@ void SdlInput::CloseController() {
 
 void SdlInput::OpenFirstController() {
   if (!controllerSystem_) return;
-  for (int k = 0; k < SDL_NumJoysticks() && !controller_; ++k) OpenController(k);
+  for (int k = 0; k < sdl::NumJoysticks() && !controller_; ++k) OpenController(k);
 }
 
 void SdlInput::OpenAccelerometer() {
   if (!sensorSystem_) return;
-  for (int k = 0; k < SDL_NumSensors(); ++k) {
-    if (SDL_SensorGetDeviceType(k) != SDL_SENSOR_ACCEL) continue;
-    if (SDL_Sensor* sensor = SDL_SensorOpen(k)) {
+  for (int k = 0; k < sdl::NumSensors(); ++k) {
+    if (sdl::SensorGetDeviceType(k) != SDL_SENSOR_ACCEL) continue;
+    if (SDL_Sensor* sensor = sdl::SensorOpen(k)) {
       sensor_ = sensor;
-      sensorId_ = SDL_SensorGetInstanceID(sensor);
+      sensorId_ = sdl::SensorGetInstanceID(sensor);
       InputFeed::AccelerometerPresent(true);
       return;
     }

@@ -1,6 +1,6 @@
 #include "engine/render/WindowRunner.h"
 
-#include <SDL2/SDL.h>
+#include "engine/platform/SdlApi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,10 +18,12 @@ bool WindowRunner::DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(x11 && *x11) && !(wayland && *wayland)) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string unusable;
+  if (!sdl::Load(unusable)) return false;
+  if (sdl::InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = sdl::GetCurrentVideoDriver();
   const bool real = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl::QuitSubSystem(SDL_INIT_VIDEO);
   return real;
 }
 
@@ -70,7 +72,7 @@ void WindowRunner::AddFrameListener(std::function<void()> listener) {
 bool WindowRunner::Pump(Engine& engine) {
   for (auto& listener : frameListeners_) listener();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (sdl::PollEvent(&event)) {
     for (auto& listener : listeners_) listener(event);
     // The window's own close is honoured too, not only the quit SDL may or may not derive from it.
     if (event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING) engine.Quit();
@@ -94,12 +96,12 @@ long long WindowRunner::Run(Engine& engine, std::optional<double> maxSeconds) {
     engine.AddSystemFactory(RenderSystem::Make);
     renderSystemAdded_ = true;
   }
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const Uint64 start = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(sdl::GetPerformanceFrequency());
+  const Uint64 start = sdl::GetPerformanceCounter();
   Uint64 last = start;
   long long frames = 0;
   while (Pump(engine)) {
-    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 now = sdl::GetPerformanceCounter();
     // A stall (a dragged window, a debugger) counts as one long frame, not a leap.
     const double delta = std::min(static_cast<double>(now - last) / frequency, 0.25);
     last = now;

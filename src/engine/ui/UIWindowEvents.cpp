@@ -1,7 +1,6 @@
 #include "engine/ui/UIWindowEvents.h"
 
-#include <SDL2/SDL.h>
-
+#include "engine/platform/SdlApi.h"
 #include "engine/render/WindowRunner.h"
 #include "engine/ui/DeveloperOverlay.h"
 #include "engine/ui/EventSystem.h"
@@ -15,8 +14,8 @@ namespace {
 void FollowFocus() {
   const bool editing = EventSystem::instance && EventSystem::instance->focusedField() &&
                        EventSystem::instance->focusedField()->focused();
-  if (editing && !SDL_IsTextInputActive()) SDL_StartTextInput();
-  if (!editing && SDL_IsTextInputActive()) SDL_StopTextInput();
+  if (editing && !sdl::IsTextInputActive()) sdl::StartTextInput();
+  if (!editing && sdl::IsTextInputActive()) sdl::StopTextInput();
 }
 
 }  // namespace
