@@ -9,6 +9,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/LevelDataError.h"
+#include "engine/core/PlainJson.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -475,6 +476,9 @@ size_t TooDeepAt(const std::string& text) {
 Json LevelData::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
   const auto text = ReadFile(file);
   if (!text) throw LevelDataError(displayName, "", "", "cannot read the file");
+  // What our tools write reads on the quick path; the rest, and every error, on the full one.
+  Json document;
+  if (ReadPlainJson(*text, document, kMaxJsonDepth)) return document;
   DocumentBuilder builder;
   if (Json::sax_parse(*text, &builder)) return std::move(builder.root);
   if (builder.tooDeep) {
