@@ -2,17 +2,20 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "GameComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LevelData.h"
 #include "engine/core/LevelDataError.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlainJson.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/Prefs.h"
 #include "replay/ReplayFile.h"
@@ -69,6 +72,12 @@ struct Run {
 }  // namespace
 
 int LevelData(const uint8_t* data, size_t size) {
+  // The quick JSON path may take only what the full parser builds the very same way.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (nlohmann::json quick; engine::ReadPlainJson(text, quick, 512)) {
+    const nlohmann::json full = nlohmann::json::parse(text, nullptr, false);
+    if (full.is_discarded() || full.dump() != quick.dump()) std::abort();
+  }
   Workspace& workspace = Shared();
   const fs::path file = workspace.root / "Fuzz.json";
   workspace.Write(file, data, size);
