@@ -92,7 +92,7 @@ StoredMeshTree::StoredMeshTree(std::size_t size)
       size_(size) {}
 
 StoredMeshTree::~StoredMeshTree() {
-  if (tree_) tree_->~btOptimizedBvh();
+  if (tree_) tree_->~btQuantizedBvh();
 }
 
 std::unique_ptr<StoredMeshTree> StoredMeshTree::WithSize(std::size_t size) {
@@ -112,7 +112,7 @@ std::unique_ptr<StoredMeshTree> StoredMeshTree::Of(const btOptimizedBvh& tree, c
 
 bool StoredMeshTree::Open(int triangleCount) {
   if (tree_ || size_ < sizeof(btQuantizedBvh)) return false;
-  btOptimizedBvh* tree = btOptimizedBvh::deSerializeInPlace(buffer_.get(), static_cast<unsigned>(size_), false);
+  btQuantizedBvh* tree = btQuantizedBvh::deSerializeInPlace(buffer_.get(), static_cast<unsigned>(size_), false);
   if (!tree) return false;
   // From here the tree is only read where checked: its arrays must lie in the buffer.
   const std::uint8_t* begin = buffer_.get();
@@ -138,7 +138,7 @@ bool StoredMeshTree::Open(int triangleCount) {
             subtree.m_rootNodeIndex < nodeCount && subtree.m_subtreeSize <= nodeCount - subtree.m_rootNodeIndex;
   }
   if (!sound) {
-    tree->~btOptimizedBvh();
+    tree->~btQuantizedBvh();
     return false;
   }
   tree_ = tree;

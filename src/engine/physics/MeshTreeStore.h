@@ -14,6 +14,7 @@
 #include <LinearMath/btVector3.h>
 
 class btOptimizedBvh;
+class btQuantizedBvh;
 
 namespace engine::physics_detail {
 
@@ -41,7 +42,10 @@ class StoredMeshTree {
   // tree of a mesh of `triangleCount` triangles: every node and subtree inside the tree,
   // every leaf one of the triangles. The bytes are no longer the stored form after this.
   bool Open(int triangleCount);
-  btOptimizedBvh* tree() const { return tree_; }
+  // The opened tree as the mesh shape takes it. Bullet opens a stored tree as the base class
+  // of the shape's tree type, which adds functions only, and hands it over as that type; so
+  // do we.
+  btOptimizedBvh* tree() const { return reinterpret_cast<btOptimizedBvh*>(tree_); }
 
   btVector3 meshLow{0, 0, 0}, meshHigh{0, 0, 0};
 
@@ -53,7 +57,7 @@ class StoredMeshTree {
 
   std::unique_ptr<std::uint8_t[], Free> buffer_;
   std::size_t size_ = 0;
-  btOptimizedBvh* tree_ = nullptr;
+  btQuantizedBvh* tree_ = nullptr;
 };
 
 // Names a mesh's tree: the mesh (positions and triangles) and everything else the tree's
