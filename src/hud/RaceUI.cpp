@@ -389,8 +389,9 @@ const std::vector<engine::ui::Rect>& RaceUI::HudZones(float width, float height)
     // A text without a backing shows only where its words are: about half its size per
     // character wide (the HUD's bold face), one size tall, placed in its box as it is aligned.
     if (text && !(picture && picture->enabled())) {
-      const engine::ui::Canvas* canvas = engine::ui::UILayout::CanvasOf(*element);
-      const float size = static_cast<float>(text->fontSize) * (canvas ? canvas->ScaleFactor(width, height) : 1.0f);
+      const engine::ui::Canvas* textCanvas = engine::ui::UILayout::CanvasOf(*element);
+      const float size =
+          static_cast<float>(text->fontSize) * (textCanvas ? textCanvas->ScaleFactor(width, height) : 1.0f);
       const float words = std::min(r.width, 0.52f * size * static_cast<float>(text->text.size()));
       const float tall = std::min(r.height, size);
       const int align = static_cast<int>(text->alignment);
